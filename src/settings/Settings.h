@@ -3,7 +3,8 @@
 
 namespace kirpo {
 
-// "kirpo.ini": one key=value per line. Every read parses the file, every write rewrites it.
+// "kirpo.ini": one key=value per line. Every read parses the file, every write rewrites it. A file
+// larger than any the game writes is kept as "kirpo.ini.bad" and read as an empty one.
 class Settings {
  public:
   explicit Settings(std::string path = {}) : path_(std::move(path)) {}
@@ -15,6 +16,9 @@ class Settings {
   // Replaces the key's line or appends one. The file is replaced atomically; a failed write
   // leaves the old file as it was. Returns false on failure (callers may ignore it).
   bool WriteIni(const std::string& key, const std::string& value) const;
+
+  // Why nothing can be kept in the file ("" when it can be written): a folder in its place.
+  std::string Problem() const;
 
   // Integer value, or fallback when the key is missing or not a decimal number.
   int ReadInt(const std::string& key, int fallback) const;

@@ -56,22 +56,6 @@ void CrushMonster(Game& g, TSprite& m) {
             -m.PatternHeight);
 }
 
-void LevelWon(Game& g) {
-  GameState& st = g.st;
-  if (!st.Demomode && st.Level > st.ProceedLevel) {
-    g.settings.WriteIni("ProceedLevel", std::to_string(st.Level));
-    // Remember what was stored, so that finishing a lower level later in this run cannot
-    // write the record back down.
-    st.ProceedLevel = st.Level;
-  }
-  g.timers.AddHiTimer(2, true, &st.EndWaitStatus, [&g](int32_t*) { EndWaitDone(g); }, 5000);
-  const int64_t now = g.st.Now();
-  st.MissionCompleted = true;
-  st.MissionCompletedAt = now;
-  st.BonusTimer.Enable(false, now);
-  g.sound->PlayMusik(nullptr, "level_gewonnen.wav");
-}
-
 // The falling and landing shared by both balls; crush_pilz makes a resting ball crush a
 // mushroom under it as it would a monster.
 void MoveBall(Game& g, TSprite& s, bool crush_pilz) {
@@ -96,6 +80,22 @@ void MoveBall(Game& g, TSprite& s, bool crush_pilz) {
 }
 
 }  // namespace
+
+void LevelWon(Game& g) {
+  GameState& st = g.st;
+  if (!st.Demomode && st.Level > st.ProceedLevel) {
+    g.settings.WriteIni("ProceedLevel", std::to_string(st.Level));
+    // Remember what was stored, so that finishing a lower level later in this run cannot
+    // write the record back down.
+    st.ProceedLevel = st.Level;
+  }
+  g.timers.AddHiTimer(2, true, &st.EndWaitStatus, [&g](int32_t*) { EndWaitDone(g); }, 5000);
+  const int64_t now = g.st.Now();
+  st.MissionCompleted = true;
+  st.MissionCompletedAt = now;
+  st.BonusTimer.Enable(false, now);
+  g.sound->PlayMusik(nullptr, "level_gewonnen.wav");
+}
 
 void MoveRBall(Game& g, TSprite& s) {
   if (s.Y >= DesignHeight - s.PatternHeight) return;

@@ -7,6 +7,9 @@ namespace kirpo {
 
 struct Game;
 
+// The blue ball rests on the door: the level clock stops, the bonus count and the wait for the
+// next level begin.
+void LevelWon(Game& g);
 void MoveRBall(Game& g, TSprite& s);
 void MoveBBall(Game& g, TSprite& s);
 void MovePilz(Game& g, TSprite& s);

@@ -57,7 +57,9 @@ struct Game : LevelScene {
   HiScoreBoard& hiscores() { return *hiscores_; }
   const HiScoreBoard& hiscores() const { return *hiscores_; }
 
-  float TextFontSize = 48;
+  // What the frame's update chose to show; the draw paints it and changes nothing.
+  enum class Picture { Nothing, Splash, HiScores, FinalPicture, Play };
+  Picture Shows = Picture::Nothing;
 
   // The attract mode's replayed demo: its script, the frame of it that plays, and the tick before.
   ReplayScript DemoScript;

@@ -35,7 +35,7 @@ bool IsOneOf(int32_t typ, std::initializer_list<int32_t> types) {
   return false;
 }
 
-void DrawFigureOverCanvas(Game& g, Canvas& c, int figure) {
+void DrawFigureOverCanvas(const Game& g, Canvas& c, int figure) {
   const Bitmap* b = g.figures.Figure(figure);
   if (!b || b->Empty()) return;
   c.DrawBitmap(*b, RectF{0, 0, float(b->Width()), float(b->Height())},
@@ -51,25 +51,26 @@ void RefreshLevelImages(Game& g) {
   }
 }
 
-// One layer of the draw pass. The rotation and pattern animation run also when nothing is drawn,
-// so a frame without a canvas changes the same state as a drawn one.
-void DrawLayer(Game& g, Canvas* c, int32_t z) {
-  const bool tot = g.st.Tot;
+// The sprites the picture shows: layer -1 under the rest, then layers 1 to 18.
+bool OnAShownLayer(const TSprite& s) { return s.Z == -1 || (s.Z >= 1 && s.Z <= 18); }
+
+bool Shown(const GameState& st, const TSprite& s) {
+  if (!OnAShownLayer(s) || !s.Visible || s.ImageIndex < 0 || s.Typ == TypDied || s.Typ == TypIgn) return false;
+  return !(s.Typ == TypRunner && st.Tot);
+}
+
+// Turned sprites, and those whose outline is not their own (the thrown mushroom), are drawn turned.
+bool DrawnTurned(const TSprite& s) { return s.Typ == TypSchussK || Round(s.Angle) != 0; }
+
+// The turning and the pattern animation of what the picture shows, once a frame, whether the frame
+// is drawn or not.
+void AnimateSprites(Game& g) {
   for (TSprite& s : g.world.Sprites()) {
-    if (s.Z != z || !s.Visible || s.ImageIndex < 0 || s.Typ == TypDied || s.Typ == TypIgn) continue;
-    if (s.Typ == TypRunner && tot) continue;
+    if (!Shown(g.st, s)) continue;
     s.ImageNr = s.FigNr;
-    const RectF r{float(Round(s.X)), float(Round(s.Y)), float(Round(s.X + s.PatternWidth)),
-                  float(Round(s.Y + s.PatternHeight))};
-    if (s.Typ != TypSchussK && Round(s.Angle) == 0) {
-      // Blocks live in the background bitmap.
-      if (c && s.Typ != TypStein) DrawAlpha(g, s, r, s.Transpar0124);
-    } else {
-      if (c) DrawRotate(g, s, r.left, r.top, r.right, r.bottom, s.PatternIndex, float(Round(s.Angle)), 1.0f);
-      if (Since(g.st, s.LastAnimation) >= s.AnimSpeed) {
-        s.LastAnimation = g.st.Now();
-        s.Angle += s.AngleTick;
-      }
+    if (DrawnTurned(s) && Since(g.st, s.LastAnimation) >= s.AnimSpeed) {
+      s.LastAnimation = g.st.Now();
+      s.Angle += s.AngleTick;
     }
     s.ActualScaleProz = 100;
     // Rotation and animation share LastAnimation: a sprite that turned now waits to change pattern.
@@ -85,6 +86,18 @@ void DrawLayer(Game& g, Canvas* c, int32_t z) {
   }
 }
 
+void DrawLayer(const Game& g, Canvas& c, int32_t z) {
+  for (const TSprite& s : g.world.Sprites()) {
+    if (s.Z != z || !Shown(g.st, s)) continue;
+    const RectF r{float(Round(s.X)), float(Round(s.Y)), float(Round(s.X + s.PatternWidth)),
+                  float(Round(s.Y + s.PatternHeight))};
+    if (DrawnTurned(s))
+      DrawRotate(g, c, s, r.left, r.top, r.right, r.bottom, s.PatternIndex, float(Round(s.Angle)), 1.0f);
+    else if (s.Typ != TypStein)  // blocks live in the background picture
+      DrawAlpha(g, c, s, r, s.Transpar0124);
+  }
+}
+
 
 std::string EndText(const GameState& st) {
   if (st.MissionCompleted) {
@@ -97,19 +110,20 @@ std::string EndText(const GameState& st) {
   return st.TimeBonus < 10 ? "OUT OF TIME" : st.KillReason;
 }
 
+bool EndOfAttemptShown(const GameState& st) { return (st.Tot && !st.Demomode) || st.MissionCompleted; }
+bool LevelPictureShown(const GameState& st) {
+  return st.MissionCompleted && !st.Demomode && Since(st, st.MissionCompletedAt) >= 3000;
+}
+
 void EndOfAttempt(Game& g) {
   GameState& st = g.st;
   WriteLog("--    (tot) and not(Demomode)) or (MissionCompleted)");
   if (st.MissionCompleted)
     if (TSprite* runner = g.RunnerSprite()) RunnerCheer(g, *runner);
-  st.EndTextShown = false;
-  if ((st.Now() & 256) == 0) {
-    st.EndTextShown = true;
-    const std::string text = EndText(st);
-    WriteEndText(g, text);
-    WriteLog("--    (tot) and not(Demomode)) : )" + text);
-  }
-  if (st.MissionCompleted && !st.Demomode && Since(st, st.MissionCompletedAt) >= 3000) ShowLevelPicture(g, 34);
+  // The text blinks: shown a quarter second, hidden the next.
+  st.EndTextShown = (st.Now() & 256) == 0;
+  if (st.EndTextShown) WriteLog("--    (tot) and not(Demomode)) : )" + EndText(st));
+  if (LevelPictureShown(st)) AdvanceRotatingAngle(g);
 }
 
 void CountBonus(Game& g) {
@@ -160,13 +174,11 @@ void PlayingBranch(Game& g) {
       g.settings.WriteIni("GoalShown", "1");
     }
   }
-  DrawPass(g);
-  if (st.ShowGoalLine && !st.Demomode && !st.Tot && !st.MissionCompleted) DrawGoalLine(g);
-
-  if (st.Demomode && (st.Now() & 512) == 0 && !st.MissionCompleted && !st.Tot) WriteEndText(g, "GAME OVER");
+  AnimateSprites(g);
+  g.Shows = Game::Picture::Play;
   UpdateHud(g);
 
-  if ((st.Tot && !st.Demomode) || st.MissionCompleted) EndOfAttempt(g);
+  if (EndOfAttemptShown(st)) EndOfAttempt(g);
 
   if (st.StartGameRequested) {
     WriteLog("-  StartTheGame");
@@ -213,12 +225,11 @@ void PlayingBranch(Game& g) {
 
 }  // namespace
 
-void DrawPass(Game& g) {
-  Canvas* c = DrawTarget(g);
-  if (c && g.BackgroundBitmap && !g.BackgroundBitmap->Empty()) {
+void DrawPass(const Game& g, Canvas& c) {
+  if (g.BackgroundBitmap && !g.BackgroundBitmap->Empty()) {
     const Bitmap& bg = *g.BackgroundBitmap;
-    c->DrawBitmap(bg, RectF{0, 0, float(bg.Width()), float(bg.Height())},
-                  RectF{0, 0, float(c->Width()), float(c->Height())}, g.PboxOpacity);
+    c.DrawBitmap(bg, RectF{0, 0, float(bg.Width()), float(bg.Height())},
+                 RectF{0, 0, float(c.Width()), float(c.Height())}, g.PboxOpacity);
   }
   DrawLayer(g, c, -1);
   for (int32_t z = 1; z <= 18; ++z) DrawLayer(g, c, z);
@@ -255,17 +266,14 @@ int64_t AttractStillPictureEndsAt(const Game& g) {
   return now < table ? table : st.HiScoresShownAt + HiScoresShownMs + 1;
 }
 
-void GameAction(Game& g) {
+void UpdateFrame(Game& g) {
   // Whatever the frame did, the head-up display shows it when the frame ends.
   struct SyncAtEnd {
     Game& g;
     ~SyncAtEnd() { SyncHud(g); }
   } sync_at_end{g};
   GameState& st = g.st;
-  Canvas* c = DrawTarget(g);
-  if (c) c->Clear(0);
-  if (st.Tot && Since(st, st.TotAt) < 500 && Since(st, st.TotAt) % 50 < 25)
-    if (c) c->Clear(0xFFFFFF00);
+  g.Shows = Game::Picture::Nothing;
   UpdateHud(g);
 
   if (st.Demomode && !st.NameEntryActive && st.StartMenuAt != 0 && GameTicks() >= st.StartMenuAt) {
@@ -288,7 +296,7 @@ void GameAction(Game& g) {
     {
       const bool leaving_splash = st.StartMenuAt != 0 && !st.GameRunning;
       if (st.ShowSplash && (WallSince(st.AppStartedAt) < SplashMs || leaving_splash)) {
-        if (c) DrawFigureOverCanvas(g, *c, 48);
+        g.Shows = Game::Picture::Splash;
         return;
       }
       if (!st.GameRunning) {
@@ -296,7 +304,7 @@ void GameAction(Game& g) {
         st.LastCaptionAt = GameTicks();
       }
       if (st.ShowHiScores) {
-        ShowHiScoreTable(g);
+        g.Shows = Game::Picture::HiScores;
         if (WallSince(st.HiScoresShownAt) > HiScoresShownMs) st.ShowHiScores = false;
         return;
       }
@@ -308,7 +316,8 @@ void GameAction(Game& g) {
   if (st.FinalPhase == 1) {
     if (Since(st, st.FinalPhaseAt) < 12000) {
       g.mf.form.visible = false;
-      ShowFinalPicture(g);
+      AdvanceRotatingAngle(g);
+      g.Shows = Game::Picture::FinalPicture;
     } else {
       g.mf.form.visible = true;
       st.FinalPhase = 2;
@@ -324,6 +333,38 @@ void GameAction(Game& g) {
   } catch (...) {
     RethrowAsFatal(ExitFrame, "Idle: ");
   }
+}
+
+void DrawFrame(const Game& g, Canvas& c) {
+  const GameState& st = g.st;
+  c.Clear(0);
+  if (st.Tot && Since(st, st.TotAt) < 500 && Since(st, st.TotAt) % 50 < 25) c.Clear(0xFFFFFF00);
+  switch (g.Shows) {
+    case Game::Picture::Nothing:
+      return;
+    case Game::Picture::Splash:
+      DrawFigureOverCanvas(g, c, 48);
+      return;
+    case Game::Picture::HiScores:
+      DrawHiScoreTable(g, c);
+      return;
+    case Game::Picture::FinalPicture:
+      DrawFinalPicture(g, c);
+      return;
+    case Game::Picture::Play:
+      break;
+  }
+  DrawPass(g, c);
+  if (st.ShowGoalLine && !st.Demomode && !st.Tot && !st.MissionCompleted) DrawGoalLine(g, c);
+  if (st.Demomode && (st.Now() & 512) == 0 && !st.MissionCompleted && !st.Tot) WriteEndText(g, c, "GAME OVER");
+  if (!EndOfAttemptShown(st)) return;
+  if (st.EndTextShown) WriteEndText(g, c, EndText(st));
+  if (LevelPictureShown(st)) DrawLevelPicture(g, c, 34);
+}
+
+void GameAction(Game& g) {
+  UpdateFrame(g);
+  if (g.PaintCanvas && !g.SkipDrawing) DrawFrame(g, *g.PaintCanvas);
 }
 
 void QuitGame(Game& g) {

@@ -1,20 +1,27 @@
 #pragma once
 #include <cstdint>
+#include "platform/Canvas.h"
 #include "sprites/Sprite.h"
 
 namespace kirpo {
 
 struct Game;
 
-// One frame: chooses the screen, runs the update pass, draws, performs transitions.
+// One frame of the game: takes the frame's input from the game state, runs the rules and the
+// transitions, and chooses what the picture shows (g.Shows).
+void UpdateFrame(Game& g);
+// Paints what the last update chose. It reads the game and changes nothing of it: drawing twice
+// gives the same picture and leaves the same state.
+void DrawFrame(const Game& g, Canvas& c);
+// An update and, when the game has a canvas to paint on, its picture (tests and tools).
 void GameAction(Game& g);
 // While the attract mode shows its splash or its high-score table, every frame draws the same
 // picture and changes nothing until this moment, unless a key or a click comes; 0 otherwise.
 int64_t AttractStillPictureEndsAt(const Game& g);
 // The update pass alone (four speed passes over all sprites); used by GameAction and replay tools.
 void UpdatePass(Game& g);
-// The level picture: background and sprites layer by layer, on g.PaintCanvas (nothing without one).
-void DrawPass(Game& g);
+// The level picture: background and sprites layer by layer.
+void DrawPass(const Game& g, Canvas& c);
 void QuitGame(Game& g);
 void RunnerCheer(Game& g, TSprite& runner);
 

@@ -25,14 +25,9 @@ const Bitmap* Picture(const Game& g, int figure) {
 
 RectF WholeOf(const Bitmap& b) { return RectF{0, 0, float(b.Width()), float(b.Height())}; }
 
-void AdvanceRotatingAngle(Game& g) {
-  g.st.RotatingAngle += 5;
-  if (g.st.RotatingAngle >= 360) g.st.RotatingAngle -= 360;
-}
-
 // The sunburst turned about the centre of dst, on an opaque black ground, at 80 % opacity.
 // The black ground is what the turned picture leaves uncovered in its own square.
-void DrawSunburst(Game& g, Canvas& c, const RectF& dst) {
+void DrawSunburst(const Game& g, Canvas& c, const RectF& dst) {
   const Bitmap* burst = Picture(g, 36);
   if (!burst) return;
   const float alpha = 0.8f * g.PboxOpacity;
@@ -76,7 +71,10 @@ std::string DifficultyName(int32_t difficulty) {
   }
 }
 
-Canvas* DrawTarget(Game& g) { return g.SkipDrawing ? nullptr : g.PaintCanvas; }
+void AdvanceRotatingAngle(Game& g) {
+  g.st.RotatingAngle += 5;
+  if (g.st.RotatingAngle >= 360) g.st.RotatingAngle -= 360;
+}
 
 void SyncHud(Game& g) {
   MainForm& mf = g.mf;
@@ -112,34 +110,28 @@ void UpdateHud(Game& g) {
   }
 }
 
-int SetFont(Game& g, int font_size, bool bold) {
-  const float size = font_size * g.ScaleX;
-  if (g.TextFontSize != size) g.TextFontSize = size;
-  Canvas* c = DrawTarget(g);
-  if (!c) return 0;
-  return Round(c->MeasureText("\xC3\x9Cy", g.TextFontSize, bold).height);
+float FontSize(const Game& g, int font_size) { return font_size * g.ScaleX; }
+
+int LineHeight(const Game& g, Canvas& c, int font_size, bool bold) {
+  return Round(c.MeasureText("\xC3\x9Cy", FontSize(g, font_size), bold).height);
 }
 
-void myWriteText(Game& g, const RectF& rect, const std::string& text, int font_size, bool bold, uint32_t color,
-                 float alpha, TextAlign h, TextAlign v) {
-  SetFont(g, font_size, bold);
-  Canvas* c = DrawTarget(g);
-  if (!c) return;
-  c->DrawText(text, rect, g.TextFontSize, bold, color, alpha * g.PboxOpacity, h, v);
+void myWriteText(const Game& g, Canvas& c, const RectF& rect, const std::string& text, int font_size, bool bold,
+                 uint32_t color, float alpha, TextAlign h, TextAlign v) {
+  c.DrawText(text, rect, FontSize(g, font_size), bold, color, alpha * g.PboxOpacity, h, v);
 }
 
-void myWriteTextEx(Game& g, const RectF& rect, const std::string& text, int font_size, uint32_t font_color,
-                   uint32_t back_color, float alpha, TextAlign h, TextAlign v, bool shadow) {
-  WriteTextAt(g, rect, text, font_size, font_color, back_color, alpha, h, v, shadow, 0);
+void myWriteTextEx(const Game& g, Canvas& c, const RectF& rect, const std::string& text, int font_size,
+                   uint32_t font_color, uint32_t back_color, float alpha, TextAlign h, TextAlign v, bool shadow) {
+  WriteTextAt(g, c, rect, text, font_size, font_color, back_color, alpha, h, v, shadow, 0);
 }
 
-void WriteTextAt(Game& g, const RectF& rect, const std::string& text, int font_size, uint32_t font_color,
-                 uint32_t back_color, float alpha, TextAlign h, TextAlign v, bool shadow, float lines_down) {
+void WriteTextAt(const Game& g, Canvas& canvas, const RectF& rect, const std::string& text, int font_size,
+                 uint32_t font_color, uint32_t back_color, float alpha, TextAlign h, TextAlign v, bool shadow,
+                 float lines_down) {
   if (IsBlank(text)) return;
-  SetFont(g, font_size, true);
-  Canvas* c = DrawTarget(g);
-  if (!c) return;
-  const float size = g.TextFontSize;
+  Canvas* c = &canvas;
+  const float size = FontSize(g, font_size);
   const float opacity = alpha * g.PboxOpacity;
   const bool has_back = back_color != 1;
   RectF box = rect;
@@ -162,24 +154,21 @@ void WriteTextAt(Game& g, const RectF& rect, const std::string& text, int font_s
   c->DrawText(text, box, size, true, font_color, opacity, h, v);
 }
 
-void WriteEndText(Game& g, const std::string& text) {
-  Canvas* c = DrawTarget(g);
-  const RectF bounds = c ? RectF{0, 0, float(c->Width()), float(c->Height())} : RectF{};
-  myWriteTextEx(g, bounds, text, 96, 0xFFFFFF00, 0xFF808080, 0.85f, TextAlign::Center, TextAlign::Center, true);
+void WriteEndText(const Game& g, Canvas& c, const std::string& text) {
+  const RectF bounds{0, 0, float(c.Width()), float(c.Height())};
+  myWriteTextEx(g, c, bounds, text, 96, 0xFFFFFF00, 0xFF808080, 0.85f, TextAlign::Center, TextAlign::Center, true);
 }
 
-void WriteEndTextLine(Game& g, const std::string& text, int font_size, float lines_down) {
-  Canvas* c = DrawTarget(g);
-  const RectF bounds = c ? RectF{0, 0, float(c->Width()), float(c->Height())} : RectF{};
-  WriteTextAt(g, bounds, text, font_size, 0xFFFFFF00, 0xFF808080, 0.85f, TextAlign::Center, TextAlign::Center, true,
-              lines_down);
+void WriteEndTextLine(const Game& g, Canvas& c, const std::string& text, int font_size, float lines_down) {
+  const RectF bounds{0, 0, float(c.Width()), float(c.Height())};
+  WriteTextAt(g, c, bounds, text, font_size, 0xFFFFFF00, 0xFF808080, 0.85f, TextAlign::Center, TextAlign::Center,
+              true, lines_down);
 }
 
 const char* const GoalLineText = "Bring the blue ball onto the door";
 
-void DrawGoalLine(Game& g) {
-  Canvas* c = DrawTarget(g);
-  if (!c) return;
+void DrawGoalLine(const Game& g, Canvas& canvas) {
+  Canvas* c = &canvas;
   const float size = 44 * g.ScaleX;
   const SizeF m = c->MeasureText("  " + std::string(GoalLineText) + "  ", size, true);
   // Centred over the play-field (the right 256 units are the button panel), on the empty rows of
@@ -190,17 +179,13 @@ void DrawGoalLine(Game& g) {
   c->DrawText(GoalLineText, band, size, true, 0xFFFFFF00, g.PboxOpacity, TextAlign::Center, TextAlign::Center);
 }
 
-void DrawPausedPicture(Game& g) {
-  Canvas* c = DrawTarget(g);
-  if (!c) return;
-  c->FillRect(RectF{0, 0, float(c->Width()), float(c->Height())}, 0xFF000000, 0.55f);
-  WriteEndText(g, "PAUSED");
+void DrawPausedPicture(const Game& g, Canvas& c) {
+  c.FillRect(RectF{0, 0, float(c.Width()), float(c.Height())}, 0xFF000000, 0.55f);
+  WriteEndText(g, c, "PAUSED");
 }
 
-void ShowLevelPicture(Game& g, int figure) {
-  AdvanceRotatingAngle(g);
-  Canvas* c = DrawTarget(g);
-  if (!c) return;
+void DrawLevelPicture(const Game& g, Canvas& canvas, int figure) {
+  Canvas* c = &canvas;
   const float w = float(c->Width()), h = float(c->Height());
   const RectF box{52.0f / DesignWidth * w, 210.0f / DesignHeight * h, 0, 0};
   const RectF picture_box{box.left, box.top, box.left + 0.8125f * w, box.top + 0.78f * h};
@@ -209,10 +194,8 @@ void ShowLevelPicture(Game& g, int figure) {
   if (const Bitmap* pic = Picture(g, figure)) c->DrawBitmap(*pic, WholeOf(*pic), picture_box, g.PboxOpacity);
 }
 
-void ShowFinalPicture(Game& g) {
-  AdvanceRotatingAngle(g);
-  Canvas* c = DrawTarget(g);
-  if (!c) return;
+void DrawFinalPicture(const Game& g, Canvas& canvas) {
+  Canvas* c = &canvas;
   const float w = float(c->Width()), h = float(c->Height());
   c->Clear(0xFF000000);
   DrawSunburst(g, *c, RectF{w / 2 - 960 - 256, h / 2 - 960, w / 2 + 960 - 256, h / 2 + 960});

@@ -13,29 +13,34 @@ void UpdateHud(Game& g);
 // The only writer of the head-up display's moving widgets: the lost cook and the walking reserve
 // cook take their place, turn, picture and visibility from the game state.
 void SyncHud(Game& g);
-void ShowLevelPicture(Game& g, int figure);
-void ShowFinalPicture(Game& g);
-int SetFont(Game& g, int font_size, bool bold);
-void myWriteTextEx(Game& g, const RectF& rect, const std::string& text, int font_size, uint32_t font_color,
-                   uint32_t back_color, float alpha, TextAlign h, TextAlign v, bool shadow);
-void myWriteText(Game& g, const RectF& rect, const std::string& text, int font_size, bool bold, uint32_t color,
-                 float alpha, TextAlign h, TextAlign v);
+// The sunburst behind the level and final pictures turns a step each frame they are shown.
+void AdvanceRotatingAngle(Game& g);
+
+// Drawing reads the game and writes only pixels: the same state drawn twice gives the same picture.
+void DrawLevelPicture(const Game& g, Canvas& c, int figure);
+void DrawFinalPicture(const Game& g, Canvas& c);
+// A design font size in the canvas's pixels, and the height of a line of it.
+float FontSize(const Game& g, int font_size);
+int LineHeight(const Game& g, Canvas& c, int font_size, bool bold);
+void myWriteTextEx(const Game& g, Canvas& c, const RectF& rect, const std::string& text, int font_size,
+                   uint32_t font_color, uint32_t back_color, float alpha, TextAlign h, TextAlign v, bool shadow);
+void myWriteText(const Game& g, Canvas& c, const RectF& rect, const std::string& text, int font_size, bool bold,
+                 uint32_t color, float alpha, TextAlign h, TextAlign v);
 // As myWriteTextEx, the centred box moved down by lines_down of its own heights (negative: up).
-void WriteTextAt(Game& g, const RectF& rect, const std::string& text, int font_size, uint32_t font_color,
-                 uint32_t back_color, float alpha, TextAlign h, TextAlign v, bool shadow, float lines_down);
+void WriteTextAt(const Game& g, Canvas& c, const RectF& rect, const std::string& text, int font_size,
+                 uint32_t font_color, uint32_t back_color, float alpha, TextAlign h, TextAlign v, bool shadow,
+                 float lines_down);
 // The end-of-attempt text style: yellow with a dark rim and a grey shadow on a dark band, centred over
 // the play-field.
-void WriteEndText(Game& g, const std::string& text);
+void WriteEndText(const Game& g, Canvas& c, const std::string& text);
 // One line of a message in the end-text style, lines_down of its own heights below the centre.
-void WriteEndTextLine(Game& g, const std::string& text, int font_size, float lines_down);
+void WriteEndTextLine(const Game& g, Canvas& c, const std::string& text, int font_size, float lines_down);
 // A new player's first level says what to do, on a band across the middle of the play-field.
-void DrawGoalLine(Game& g);
+void DrawGoalLine(const Game& g, Canvas& c);
 // The words of it.
 extern const char* const GoalLineText;
 // Over the frozen game picture: dims it and says "PAUSED" in the end-text style.
-void DrawPausedPicture(Game& g);
-// The canvas the frame draws on, or nullptr when this frame runs without drawing (replay tools).
-Canvas* DrawTarget(Game& g);
+void DrawPausedPicture(const Game& g, Canvas& c);
 // What the head-up display shows of the difficulty: the icon's difficulty and the label, which
 // always tell the same (the label may say TRAINING).
 struct HudDifficulty {

@@ -33,12 +33,10 @@ QuitQuestion::Answer QuitQuestion::Keys(std::array<uint8_t, 256>& keys, bool in_
   return quit ? Answer::Quit : Answer::GoOn;
 }
 
-void DrawQuitQuestion(Game& g) {
-  Canvas* c = DrawTarget(g);
-  if (!c) return;
-  c->FillRect(RectF{0, 0, float(c->Width()), float(c->Height())}, 0xFF000000, 0.55f);
-  WriteEndTextLine(g, "Quit the game?", 96, -0.6f);
-  WriteEndTextLine(g, "Enter or Esc: quit    any other key: play on", 40, 0.9f);
+void DrawQuitQuestion(const Game& g, Canvas& c) {
+  c.FillRect(RectF{0, 0, float(c.Width()), float(c.Height())}, 0xFF000000, 0.55f);
+  WriteEndTextLine(g, c, "Quit the game?", 96, -0.6f);
+  WriteEndTextLine(g, c, "Enter or Esc: quit    any other key: play on", 40, 0.9f);
 }
 
 }  // namespace kirpo

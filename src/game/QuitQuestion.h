@@ -5,6 +5,7 @@
 namespace kirpo {
 
 struct Game;
+class Canvas;
 
 // Esc in the middle of a game would throw the run away with one stray key: in play it asks first.
 // Enter or Esc again ends the program, any other key goes back to the game. The keys are read from
@@ -29,6 +30,6 @@ class QuitQuestion {
 };
 
 // Over the dimmed, still game picture, in the style of the end texts: the question and its keys.
-void DrawQuitQuestion(Game& g);
+void DrawQuitQuestion(const Game& g, Canvas& c);
 
 }  // namespace kirpo

@@ -5,7 +5,7 @@
 
 namespace kirpo {
 
-// The six operations the sound player needs from an audio library. Handles are never 0.
+// The operations the sound player needs from an audio library. Handles are never 0.
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
@@ -19,6 +19,12 @@ class AudioBackend {
   virtual int64_t ChannelGetPosition(uint32_t handle) = 0;
   // Stops and frees the stream; harmless on a handle that is no longer valid.
   virtual void ChannelStop(uint32_t handle) = 0;
+  // Resting closes the output, so no thread wakes to mix silence while the game waits; every
+  // stream ends. Waking opens it again; false when it cannot be opened.
+  virtual bool SetResting(bool resting) {
+    (void)resting;
+    return true;
+  }
 };
 
 // SDL2_mixer behind the six operations.

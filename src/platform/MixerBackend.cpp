@@ -14,26 +14,31 @@ namespace {
 class MixerBackend final : public AudioBackend {
  public:
   ~MixerBackend() override {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [data, chunk] : chunks_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+    if (!initialised_) return;
+    CloseOutput();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   bool Init() override {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (open_) return true;
+    if (initialised_) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    // One channel: every sound of the game is mono and none is placed left or right, and each
-    // sound is held converted to the output's format, so stereo would hold every sample twice.
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
+    if (!OpenOutput()) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
-    Mix_AllocateChannels(kChannels);
-    open_ = true;
+    initialised_ = true;
     return true;
+  }
+
+  bool SetResting(bool resting) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!initialised_) return false;
+    if (resting) {
+      CloseOutput();
+      return true;
+    }
+    return open_ || OpenOutput();
   }
 
   uint32_t StreamCreate(const uint8_t* data, size_t len) override {
@@ -81,6 +86,25 @@ class MixerBackend final : public AudioBackend {
 
  private:
   static constexpr int kChannels = 20;
+  bool OpenOutput() {
+    // One channel: every sound of the game is mono and none is placed left or right, and each
+    // sound is held converted to the output's format, so stereo would hold every sample twice.
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) return false;
+    Mix_AllocateChannels(kChannels);
+    open_ = true;
+    return true;
+  }
+  // The decoded sounds go with the output: they are held in its format, which the next opening
+  // may choose differently.
+  void CloseOutput() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [data, chunk] : chunks_) Mix_FreeChunk(chunk);
+    chunks_.clear();
+    streams_.clear();
+    Mix_CloseAudio();
+    open_ = false;
+  }
   struct Stream {
     Mix_Chunk* chunk;
     int channel;
@@ -93,6 +117,7 @@ class MixerBackend final : public AudioBackend {
            channel_generation_[static_cast<size_t>(s.channel)] == s.generation;
   }
   std::mutex mutex_;
+  bool initialised_ = false;
   bool open_ = false;
   uint32_t last_handle_ = 0;
   std::map<const uint8_t*, Mix_Chunk*> chunks_;

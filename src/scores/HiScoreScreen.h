@@ -4,10 +4,11 @@
 namespace kirpo {
 
 struct Game;
+class Canvas;
 
-// The attract mode's high-score screen, drawn on the frame's canvas while ShowHiScores is set:
+// The attract mode's high-score screen, drawn while ShowHiScores is set:
 // the splash picture for three seconds, then the table of the current difficulty.
-void ShowHiScoreTable(Game& g);
+void DrawHiScoreTable(const Game& g, Canvas& c);
 // How long the splash picture stands before the table.
 constexpr int64_t HiScorePictureMs = 3000;
 

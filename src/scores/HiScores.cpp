@@ -32,6 +32,9 @@ void LoadHiScores(Game& g) {
   WriteLog("LoadHiScores");
   HiScoreBoard& b = g.hiscores();
   b.HiScoreTable = ReadHiScoreFile(FileOf(g, g.st.Difficulty));
+  // Rows nobody has reached yet show, and are saved, as dashes.
+  for (TPlayer& p : b.HiScoreTable)
+    if (p.Name.empty()) p.Name = EmptyName;
   b.TableDifficulty = g.st.Difficulty;
   g.st.HiScore = b.HiScoreTable[0].Score;
 }

@@ -82,7 +82,6 @@ void App::FormCreate() {
   BindMainFormInput(g);
   BindDifficultyGlyph(g);
   g.st.UpdateInterval = 5;
-  g.TextFontSize = 48;
   g.st.Level = 0;
 }
 
@@ -259,8 +258,27 @@ void App::DrawBackdrop(Canvas& canvas) {
 void App::PaintFrame() {
   ++frames_painted_;
   frozen_shown_ = false;
+  UpdateGameFrame(host_.GetCanvas());
   PboxPaint(host_.GetCanvas());
   host_.Present();
+}
+
+bool App::GamePictureShown() const { return game_.mf.PboxVisible && main_form_visible_; }
+
+void App::UpdateGameFrame(Canvas& canvas) {
+  Game& g = game_;
+  if (g.st.AppStartedAt == 0) return;
+  const int64_t now = GameTicks();
+  if (TicksBetween(now, g.st.LastCaptionAt) >= 1000) {
+    host_.SetCaption(host_.IsFullScreen() ? "" : WindowCaption);
+    g.st.LastCaptionAt = now;
+  }
+  // The rules read the picture's size (a tap's place on the field).
+  UsePicture(canvas);
+  if (GamePictureShown()) {
+    UpdateFrame(g);
+    ShowHudDifficulty(g);
+  }
 }
 
 uint64_t App::FrozenLook() {
@@ -287,10 +305,8 @@ void App::RepaintFrozen() {
   if (!picture || !canvas.DrawKept()) DrawBackdrop(canvas);
   if (picture) {
     // Under the layout, so that the play button stays bright.
-    game_.PaintCanvas = &canvas;
-    if (quit_question_.Open()) DrawQuitQuestion(game_);
-    else DrawPausedPicture(game_);
-    game_.PaintCanvas = nullptr;
+    if (quit_question_.Open()) DrawQuitQuestion(game_, canvas);
+    else DrawPausedPicture(game_, canvas);
     game_.mf.form.Draw(canvas, game_.PboxOpacity);
     DrawHint(canvas);
     DrawNotice(canvas);
@@ -306,35 +322,20 @@ void App::UsePicture(Canvas& canvas) {
   g.ScaleX = canvas.Width() / float(DesignWidth);
   g.ScaleY = canvas.Height() / float(DesignHeight);
   g.FitScaleX = g.FitScaleY = std::min(g.ScaleX, g.ScaleY);
-  g.TextFontSize = 48 * g.ScaleX;
 }
 
 void App::PboxPaint(Canvas& canvas) {
   Game& g = game_;
   if (g.st.AppStartedAt == 0) return;
-  const int64_t now = GameTicks();
-  if (TicksBetween(now, g.st.LastCaptionAt) >= 1000) {
-    host_.SetCaption(host_.IsFullScreen() ? "" : WindowCaption);
-    g.st.LastCaptionAt = now;
-  }
   UsePicture(canvas);
   canvas.SetBackdrop([this](Canvas& c) { DrawBackdrop(c); });
-  if (!g.mf.PboxVisible || !main_form_visible_) DrawBackdrop(canvas);
-  if (g.mf.PboxVisible && main_form_visible_) {
+  if (!GamePictureShown()) DrawBackdrop(canvas);
+  if (GamePictureShown()) {
     // The game picture is kept, so that while the game stands still (paused) the layout above it
     // can still change: the pause button turns into the play button at once.
     canvas.BeginKeep();
-    g.PaintCanvas = &canvas;
-    try {
-      GameAction(g);
-    } catch (...) {
-      g.PaintCanvas = nullptr;
-      canvas.EndKeep();
-      throw;
-    }
-    g.PaintCanvas = nullptr;
+    if (!g.SkipDrawing) DrawFrame(g, canvas);
     canvas.EndKeep();
-    ShowHudDifficulty(g);
     g.mf.form.Draw(canvas, g.PboxOpacity);
     DrawHint(canvas);
     DrawNotice(canvas);

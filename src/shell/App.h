@@ -141,7 +141,10 @@ class App final : public ShellHooks {
   bool AnswerQuitQuestion(int64_t now);
   // The question goes: a game it paused plays on.
   void EndQuitQuestion(int64_t now);
+  // The frame's update step, then its picture.
   void PaintFrame();
+  void UpdateGameFrame(Canvas& canvas);
+  bool GamePictureShown() const;
   // While paused: the kept game picture under the layout as it is now; nothing moves.
   void RepaintFrozen();
   // What the paused picture shows, as one number: the layout, the hint, the window's size.

@@ -134,6 +134,7 @@ void App::SyncGameTime() {
 void App::SetPaused(bool on, int64_t now) {
   GameState& st = game_.st;
   if (on == st.Paused) return;
+  sound_->SetResting(on);
   if (on) {
     SyncGameTime();
     st.Paused = true;

@@ -21,7 +21,8 @@ void App::ProcessEvents() {
       case InputEvent::Type::Resized:
         if (g.st.AppStartedAt != 0) {
           if (screen_) PaintScreen(c), host_.Present();
-          else g.st.Paused ? RepaintFrozen() : PaintFrame();
+          else if (g.st.Paused) RepaintFrozen();
+          else PboxPaint(c), host_.Present();  // drawn again at the new size; the game does not move
         }
         break;
       case InputEvent::Type::MouseMove: {

@@ -114,7 +114,14 @@ void SlotSoundPlayer::Execute() {
   worker_running_ = true;
   WriteLog("TSoundThread.Execute");
   int failed_passes = 0;
+  const auto output_lost = [this] {
+    if (FollowRest()) return false;
+    WriteLog("TSoundThread.Execute: the audio output did not open again, sound switched off");
+    sound_on_ = false;
+    return true;
+  };
   while (!shutdown_) {
+    if (output_lost()) break;
     if (Pass()) {
       failed_passes = 0;
     } else if (++failed_passes >= FailedPassLimit) {
@@ -124,6 +131,7 @@ void SlotSoundPlayer::Execute() {
       break;
     }
     if (AllSlotsFree()) {
+      if (output_lost()) break;
       // Nothing plays: the worker sleeps until a request comes instead of waking the process
       // a hundred times a second. A stop needs no wake-up, as only a slot in use is stopped.
       std::unique_lock<std::mutex> lock(wake_mutex_);
@@ -135,6 +143,20 @@ void SlotSoundPlayer::Execute() {
   }
   worker_running_ = false;
   worker_ended_ = true;
+}
+
+bool SlotSoundPlayer::FollowRest() {
+  const bool rest = rest_wanted_ && AllSlotsFree();
+  if (rest == resting_) return true;
+  if (!backend_->SetResting(rest)) return false;
+  resting_ = rest;
+  return true;
+}
+
+void SlotSoundPlayer::SetResting(bool resting) {
+  if (rest_wanted_ == resting) return;
+  rest_wanted_ = resting;
+  WakeWorker();
 }
 
 bool SlotSoundPlayer::AllSlotsFree() {

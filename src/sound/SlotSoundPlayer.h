@@ -35,6 +35,11 @@ class SlotSoundPlayer final : public SoundPlayer {
   bool SoundOn() const override { return sound_on_; }
   void SetSoundOn(bool on) { sound_on_ = on; }
   bool WorkerRunning() const { return worker_running_; }
+  // While the game waits (paused), the worker closes the audio output once nothing plays; a
+  // sound asked for meanwhile opens it again and is heard.
+  void SetResting(bool resting);
+  // The output is closed for rest (seen from the worker's last pass).
+  bool Resting() const { return resting_; }
 
   // A failure of the audio stream on the worker, for the main thread to end the program with:
   // 0 while there is none.
@@ -63,6 +68,8 @@ class SlotSoundPlayer final : public SoundPlayer {
   bool Pass();
   void PassSlot(Slot& s);
   bool AllSlotsFree();
+  // Closes or opens the output as the rest wanted and the slots allow; false when it cannot open.
+  bool FollowRest();
   // Wakes a worker that waits for work because no slot was in use.
   void WakeWorker();
 
@@ -75,6 +82,8 @@ class SlotSoundPlayer final : public SoundPlayer {
   std::atomic<bool> worker_running_{false};
   std::atomic<bool> shutdown_{false};
   std::atomic<bool> worker_ended_{false};
+  std::atomic<bool> rest_wanted_{false};
+  std::atomic<bool> resting_{false};  // written by the worker only
   std::thread worker_;
   std::mutex wake_mutex_;
   std::condition_variable wake_;

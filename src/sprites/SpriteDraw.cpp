@@ -18,23 +18,21 @@ RectF ToCanvas(const SpriteScene& g, float left, float top, float right, float b
 }
 }  // namespace
 
-void DrawAlpha(SpriteScene& g, const TSprite& s, const RectF& dest, float alpha) {
-  if (!g.PaintCanvas || g.SkipDrawing) return;
+void DrawAlpha(const SpriteScene& g, Canvas& c, const TSprite& s, const RectF& dest, float alpha) {
   const Bitmap* bmp = g.figures.Figure(s.ImageIndex);
   if (!bmp || bmp->Empty()) return;
-  g.PaintCanvas->DrawBitmap(*bmp, FrameRect(s, s.PatternIndex), ToCanvas(g, dest.left, dest.top, dest.right, dest.bottom),
+  c.DrawBitmap(*bmp, FrameRect(s, s.PatternIndex), ToCanvas(g, dest.left, dest.top, dest.right, dest.bottom),
                             alpha * g.PboxOpacity);
 }
 
-void DrawRotate(SpriteScene& g, const TSprite& s, float left, float top, float right, float bottom, int32_t pattern_index,
-                float angle, float alpha) {
-  if (!g.PaintCanvas || g.SkipDrawing) return;
+void DrawRotate(const SpriteScene& g, Canvas& c, const TSprite& s, float left, float top, float right, float bottom,
+                int32_t pattern_index, float angle, float alpha) {
   const Bitmap* bmp = g.figures.Figure(s.ImageIndex);
   if (!bmp || bmp->Empty()) return;
   // The renderer turns the frame about the centre of its box and the box itself clips what
   // turns out of it, so no picture has to be made per turned sprite and frame.
   const RectF box = ToCanvas(g, left, top, right, bottom);
-  g.PaintCanvas->DrawBitmapRotated(*bmp, FrameRect(s, pattern_index), box, angle, alpha * g.PboxOpacity, box);
+  c.DrawBitmapRotated(*bmp, FrameRect(s, pattern_index), box, angle, alpha * g.PboxOpacity, box);
 }
 
 void DrawStein(SpriteScene& g, const TSprite& s, Bitmap& target, const RectF& dest, float alpha) {

@@ -24,6 +24,7 @@ class SpriteWorld {
   static_assert(MaxSprites < BlockSlot && BlockSlot <= 32767, "slot numbers must fit the map's 16-bit cells");
 
   std::vector<TSprite>& Sprites() { return sprites_; }
+  const std::vector<TSprite>& Sprites() const { return sprites_; }
   int SpriteCount() const { return static_cast<int>(sprites_.size()); }
   TSprite& At(int slot) { return sprites_[static_cast<size_t>(slot)]; }
   int SlotOf(const TSprite* s) const;  // -1 for the block template or a foreign sprite

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "common/Consts.h"
+#include "game/Balls.h"
 #include "game/Game.h"
+#include "game/GameDigest.h"
 #include "game/GameFlow.h"
 #include "game/GameTestSupport.h"
 #include "levels/LevelBuild.h"
@@ -14,6 +16,7 @@
 #include "platform/Host.h"
 #include "common/Errors.h"
 #include "sprites/SpriteOps.h"
+#include "shell/AppFixture.h"
 #include "support/TempDir.h"
 
 namespace kirpo {
@@ -173,77 +176,35 @@ TEST_F(GameFrameTest, AnimationAndTurningShareOneClockAndRunWithoutDrawing) {
   EXPECT_EQ(hidden.PatternIndex, 0);
 }
 
-TEST_F(GameFrameTest, CompletedLevelCountsTheBonusThenMovesOnNotBeforeSixSeconds) {
+// The frame's picture is painted from the state its update left; painting it again, as a window
+// that is uncovered or resized does, moves nothing and paints the same pixels.
+TEST_F(GameFrameTest, DrawingAFrameTwiceChangesNothingAndPaintsTheSame) {
+  UseCanvas(960, 600);
   StartPlaying();
-  g.st.Score = 0;
-  g.st.PilzCount = 3;
-  g.st.TimeBonus = 1230;
-  g.st.MissionCompleted = true;
-  const int64_t won_at = GameTicks();
-  g.st.MissionCompletedAt = won_at;
-  for (int i = 0; i < 3; ++i) g.mf.Pilz[static_cast<size_t>(i)]->visible = true;
-
-  test::FrameDriver frames(g, *clock);
-  std::vector<int32_t> steps;
-  std::vector<int64_t> step_times;
-  int32_t score = 0;
-  int64_t next_level_at = 0;
-  frames.RunUntil(
-      [&] {
-        if (g.st.Score != score) {
-          steps.push_back(g.st.Score - score);
-          step_times.push_back(GameTicks());
-          score = g.st.Score;
-        }
-        if (g.st.Level == 1) next_level_at = GameTicks();
-        return g.st.Level == 1;
-      },
-      10000);
-  EXPECT_EQ(steps, (std::vector<int32_t>{50, 50, 50, 1000, 100, 100, 10, 10, 10}));
-  for (size_t i = 1; i < step_times.size(); ++i) EXPECT_GE(step_times[i] - step_times[i - 1], 500);
-  for (Widget* pilz : g.mf.Pilz) EXPECT_FALSE(pilz->visible);
-  ASSERT_NE(next_level_at, 0);
-  EXPECT_GE(next_level_at - won_at, 6000);
-  EXPECT_FALSE(g.st.MissionCompleted);
-  EXPECT_EQ(g.st.Score, 1380);
-  EXPECT_EQ(g.st.TimeBonus, 10000);
-  EXPECT_EQ(g.settings.ReadIni("StartMode"), "4");
-}
-
-// A score at the top used to wrap: the HUD showed -2147474596 and the negative score was stored.
-TEST_F(GameFrameTest, AWonLevelNeverCarriesTheScoreBeyondItsTop) {
-  StartPlaying();
-  g.st.Score = MaxScore - 120;
-  g.st.PilzCount = 3;
-  g.st.TimeBonus = 1230;
-  g.st.MissionCompleted = true;
-  g.st.MissionCompletedAt = GameTicks();
-  test::FrameDriver frames(g, *clock);
-  int32_t lowest = g.st.Score;
-  frames.RunUntil(
-      [&] {
-        lowest = std::min(lowest, g.st.Score);
-        return g.st.Level == 1;
-      },
-      10000);
-  EXPECT_EQ(lowest, MaxScore - 120);
-  EXPECT_EQ(g.st.Score, MaxScore);
-  EXPECT_EQ(g.settings.ReadInt("Score", -1), MaxScore);
-  EXPECT_EQ(AddToScore(INT32_MAX - 10, 1000), MaxScore);
-}
-
-TEST_F(GameFrameTest, NextLevelWaitsForSixSecondsAndTheVisibleHalfOfTheText) {
-  StartPlaying();
-  g.st.MissionCompleted = true;
-  g.st.TimeBonus = 0;
-  const int64_t won_at = GameTicks();
-  g.st.MissionCompletedAt = won_at;
-  test::FrameDriver frames(g, *clock);
-  ASSERT_TRUE(frames.RunUntil([&] { return g.st.Level == 1; }, 8000));
-  const int64_t at = GameTicks();
-  EXPECT_GE(at - won_at, 6000);
-  EXPECT_LT(at - won_at, 6000 + 300);
-  EXPECT_EQ(at & 256, 0);
+  TSprite& turning = Add(TypTruemmer, 500, 500, 5, 10);
+  turning.Angle = 1;
+  turning.AngleTick = 15;
+  turning.AnimSpeed = 10;
+  g.st.Tot = true;  // the end text blinks over the level and the field flashes
+  g.st.TotAt = GameTicks();
+  Canvas& c = *g.PaintCanvas;
+  for (int frame = 0; frame < 40; ++frame) {
+    UpdateFrame(g);
+    const uint64_t before = GameDigest(g);
+    const float angle = turning.Angle;
+    DrawFrame(g, c);
+    auto first = host->ReadPixels();
+    DrawFrame(g, c);
+    auto second = host->ReadPixels();
+    ASSERT_EQ(GameDigest(g), before) << "frame " << frame;
+    ASSERT_EQ(turning.Angle, angle) << "frame " << frame;
+    ASSERT_EQ(first->Width(), second->Width());
+    for (int y = 0; y < first->Height(); y += 7)
+      for (int x = 0; x < first->Width(); x += 7)
+        ASSERT_EQ(first->Pixel(x, y), second->Pixel(x, y)) << "frame " << frame << " at " << x << "," << y;
+    clock->Advance(16);
+  }
+  EXPECT_GT(turning.Angle, 100) << "the updates turned it";
 }
 
 TEST_F(GameFrameTest, LostRunnerRetriesAfterFiveSecondsOrEndsTheGame) {
@@ -364,45 +325,121 @@ TEST_F(GameFrameTest, RunnerCheerHopsTenUnitsTiltingLeftAndRight) {
   EXPECT_EQ(runner.rakm, 0);
 }
 
-// The attract mode as the program runs it, without a window: splash, demo, runner walking in.
-TEST_F(GameFrameTest, AttractModeShowsTheSplashThenTheDemoAndWalksTheRunnerIn) {
-  test::PrepareGame(g, dir, true);
-  UseCanvas(480, 300);
-  g.st.AppStartedAt = GameTicks();
-  g.st.Demomode = true;
-  g.world.Random.Reset();
-  g.st.ShowSplash = true;
-  PrepareFirstRun(g);
-  test::FrameDriver frames(g, *clock);
-  // Canvas pixels of design points at a quarter of the size.
-  auto at = [](float x, float y) { return std::pair<int, int>{int(x / 4), int(y / 4)}; };
+// The game as the program's own frame loop runs it: headless, an offscreen picture, a manual clock.
+struct GameLoopTest : test::AppFixture {
+  Game& g() { return app->G(); }
+  // Frames of the real loop until done() holds or ms have passed; true when done() held.
+  template <class Done>
+  bool RunFramesUntil(Done done, int64_t ms) {
+    const int64_t end = clock->Now() + ms;
+    while (clock->Now() < end) {
+      app->RunFrame();
+      if (done()) return true;
+    }
+    return false;
+  }
+  // Level 1 on Easy from the start menu's way in, the runner walked in, then the level won with
+  // the given bonus left to count.
+  void WinLevelWith(int32_t score, int32_t mushrooms, int32_t time_bonus) {
+    app->StartUpAtLevel(0, 0);
+    app->RunUntil(clock->Now() + 3000);
+    GameState& st = g().st;
+    ASSERT_NE(st.RunnerReleasedAt, 0);
+    st.Score = score;
+    st.PilzCount = mushrooms;
+    st.TimeBonus = time_bonus;
+    LevelWon(g());
+    for (int i = 0; i < mushrooms; ++i) g().mf.Pilz[static_cast<size_t>(i)]->visible = true;
+  }
+};
+
+TEST_F(GameLoopTest, CompletedLevelCountsTheBonusThenMovesOnNotBeforeSixSeconds) {
+  WinLevelWith(0, 3, 1230);
+  const int64_t won_at = g().st.Now();
+  std::vector<int32_t> steps;
+  std::vector<int64_t> step_times;
+  int32_t score = 0;
+  int64_t next_level_at = 0;
+  RunFramesUntil(
+      [&] {
+        if (g().st.Score != score) {
+          steps.push_back(g().st.Score - score);
+          step_times.push_back(g().st.Now());
+          score = g().st.Score;
+        }
+        if (g().st.Level == 1) next_level_at = g().st.Now();
+        return g().st.Level == 1;
+      },
+      10000);
+  EXPECT_EQ(steps, (std::vector<int32_t>{50, 50, 50, 1000, 100, 100, 10, 10, 10}));
+  for (size_t i = 1; i < step_times.size(); ++i) EXPECT_GE(step_times[i] - step_times[i - 1], 500);
+  for (Widget* pilz : g().mf.Pilz) EXPECT_FALSE(pilz->visible);
+  ASSERT_NE(next_level_at, 0);
+  EXPECT_GE(next_level_at - won_at, 6000);
+  EXPECT_FALSE(g().st.MissionCompleted);
+  EXPECT_EQ(g().st.Score, 1380);
+  EXPECT_EQ(g().st.TimeBonus, 10000);
+  EXPECT_EQ(g().settings.ReadIni("StartMode"), "4");
+}
+
+// A score at the top used to wrap: the HUD showed -2147474596 and the negative score was stored.
+TEST_F(GameLoopTest, AWonLevelNeverCarriesTheScoreBeyondItsTop) {
+  WinLevelWith(MaxScore - 120, 3, 1230);
+  int32_t lowest = g().st.Score;
+  RunFramesUntil(
+      [&] {
+        lowest = std::min(lowest, g().st.Score);
+        return g().st.Level == 1;
+      },
+      10000);
+  EXPECT_EQ(lowest, MaxScore - 120);
+  EXPECT_EQ(g().st.Score, MaxScore);
+  EXPECT_EQ(g().settings.ReadInt("Score", -1), MaxScore);
+  EXPECT_EQ(AddToScore(INT32_MAX - 10, 1000), MaxScore);
+}
+
+TEST_F(GameLoopTest, NextLevelWaitsForSixSecondsAndTheVisibleHalfOfTheText) {
+  WinLevelWith(0, 0, 0);
+  const int64_t won_at = g().st.Now();
+  ASSERT_TRUE(RunFramesUntil([&] { return g().st.Level == 1; }, 8000));
+  const int64_t at = g().st.LevelStartedAt;
+  EXPECT_GE(at - won_at, 6000);
+  EXPECT_LT(at - won_at, 6000 + 300);
+  EXPECT_EQ(at & 256, 0);
+}
+
+// The attract mode as the program runs it: splash, demo, runner walking in.
+TEST_F(GameLoopTest, AttractModeShowsTheSplashThenTheDemoAndWalksTheRunnerIn) {
+  app->StartUp();
+  // Canvas pixels of design points at half the size.
+  auto at = [](float x, float y) { return std::pair<int, int>{int(x / 2), int(y / 2)}; };
   auto pixel = [&](std::pair<int, int> p) { return host->ReadPixels()->Pixel(p.first, p.second) & 0xFFFFFF; };
   const auto wall = at(26, 184);        // the wall block at the field's top left, design (0, 158)
   const auto free_cell = at(700, 700);  // an empty cell of the demo level
   const auto entry = at(78, 236);       // the middle of the runner's entry cell, design (52, 210)
+  const int64_t started = g().st.AppStartedAt;
 
-  frames.RunUntil([] { return false; }, 9900);
-  const uint32_t splash = pixel(free_cell);
-  EXPECT_NE(splash, 0u) << "the splash covers the whole picture";
-  EXPECT_FALSE(g.st.GameRunning);
-  EXPECT_EQ(g.st.FreeRunnerPhase, 1);
+  app->RunUntil(started + 9900);
+  EXPECT_NE(pixel(free_cell), 0u) << "the splash covers the whole picture";
+  EXPECT_FALSE(g().st.GameRunning);
+  EXPECT_EQ(g().st.FreeRunnerPhase, 1);
 
-  ASSERT_TRUE(frames.RunUntil([&] { return g.st.GameRunning; }, 500));
-  EXPECT_GE(GameTicks() - g.st.AppStartedAt, 10000);
-  frames.Frame();
+  ASSERT_TRUE(RunFramesUntil([&] { return g().st.GameRunning; }, 500));
+  EXPECT_GE(GameTicks() - started, 10000);
+  app->RunFrame();
   EXPECT_NE(pixel(wall), 0u);
   EXPECT_EQ(pixel(free_cell), 0u);
   EXPECT_EQ(pixel(entry), 0u) << "the runner waits in the display";
 
-  ASSERT_TRUE(frames.RunUntil([&] { return g.st.RunnerReleasedAt != 0; }, 15000));
-  TSprite* runner = g.RunnerSprite();
+  ASSERT_TRUE(RunFramesUntil([&] { return g().st.RunnerReleasedAt != 0; }, 15000));
+  TSprite* runner = g().RunnerSprite();
   ASSERT_NE(runner, nullptr);
   EXPECT_TRUE(runner->Visible);
   EXPECT_EQ(runner->X, 52);
   EXPECT_EQ(runner->Y, 210);
-  EXPECT_TRUE(g.st.BonusTimer.Enabled);
-  EXPECT_TRUE(g.st.Demomode);
-  frames.Frame();
+  EXPECT_TRUE(g().st.BonusTimer.Enabled);
+  EXPECT_TRUE(g().st.Demomode);
+  app->RunFrame();
   EXPECT_NE(pixel(entry), 0u) << "the runner is drawn in its entry cell";
 }
 

@@ -36,39 +36,4 @@ inline void PrepareGame(Game& g, const TempDir& dir, bool pictures = false) {
   g.PboxOpacity = 1;
 }
 
-// Drives frames like the real loop: frame n at floor(n * 15.625) ms after the start, the periodic
-// callbacks and the level clock first, then the frame itself.
-class FrameDriver {
- public:
-  FrameDriver(Game& g, ManualClock& clock) : g_(g), clock_(clock), base_(clock.Now()) {}
-  void Frame() {
-    ++n_;
-    clock_.Set(base_ + n_ * 15625 / 1000);
-    g_.st.Time = clock_.Now();
-    g_.timers.IdleHandler();
-    const int64_t now = GameTicks();
-    if (g_.st.BonusTimer.Due(now)) {
-      g_.st.BonusTimer.LastFired = now;
-      BonusTimerTimer(g_);
-    }
-    GameAction(g_);
-  }
-  // Runs frames until done() holds or ms of game time have passed; true when done() held.
-  template <class Done>
-  bool RunUntil(Done done, int64_t ms) {
-    const int64_t end = clock_.Now() + ms;
-    while (clock_.Now() < end) {
-      Frame();
-      if (done()) return true;
-    }
-    return false;
-  }
-
- private:
-  Game& g_;
-  ManualClock& clock_;
-  int64_t base_;
-  int64_t n_ = 0;
-};
-
 }  // namespace kirpo::test

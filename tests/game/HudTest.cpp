@@ -100,7 +100,7 @@ TEST_F(HudTest, FilledTextBoxIsCentredOverThePlayFieldNotTheWindow) {
   const Case cases[] = {{1920, 1200, 832}, {1920, 600, 896}, {960, 600, 416}};
   for (const Case& c : cases) {
     UseCanvas(c.w, c.h);
-    myWriteTextEx(g, RectF{0, 0, 10, 10}, "LEVEL", 96, 0xFFFFFF00, 0xFF0000FF, 1.0f, TextAlign::Center,
+    myWriteTextEx(g, *g.PaintCanvas, RectF{0, 0, 10, 10}, "LEVEL", 96, 0xFFFFFF00, 0xFF0000FF, 1.0f, TextAlign::Center,
                   TextAlign::Center, false);
     auto px = Pixels();
     const Box blue = PixelsWhere(*px, [](uint32_t p) { return B(p) > 200 && R(p) < 50 && G(p) < 50; });
@@ -112,7 +112,7 @@ TEST_F(HudTest, FilledTextBoxIsCentredOverThePlayFieldNotTheWindow) {
 
 TEST_F(HudTest, EndTextCastsItsShadowFourPixelsDownAndRight) {
   UseCanvas(1920, 1200);
-  WriteEndText(g, "GAME OVER");
+  WriteEndText(g, *g.PaintCanvas, "GAME OVER");
   auto px = Pixels();
   const Box yellow = PixelsWhere(*px, [](uint32_t p) { return R(p) > 150 && G(p) > 150 && B(p) < 60; });
   const Box grey = PixelsWhere(*px, [](uint32_t p) {
@@ -130,7 +130,7 @@ TEST_F(HudTest, EndTextCastsItsShadowFourPixelsDownAndRight) {
 TEST_F(HudTest, EndTextKeepsADarkRimOverBrightBlocks) {
   Canvas& c = UseCanvas(960, 600);
   c.Clear(0xFFFFFFFF);  // as bright as an ice block gets
-  WriteEndText(g, "Killed by enemy");
+  WriteEndText(g, *g.PaintCanvas, "Killed by enemy");
   auto px = Pixels();
   const Box yellow = PixelsWhere(*px, [](uint32_t p) { return R(p) > 200 && G(p) > 200 && B(p) < 60; });
   ASSERT_FALSE(yellow.Empty());
@@ -153,14 +153,14 @@ TEST_F(HudTest, EndTextKeepsADarkRimOverBrightBlocks) {
 
 TEST_F(HudTest, BlankTextDrawsNothingAndWithoutBackColourTheCallersBoxIsUsed) {
   Canvas& c = UseCanvas(960, 600);
-  myWriteTextEx(g, RectF{0, 0, 960, 600}, "   ", 96, 0xFFFFFFFF, 0xFF0000FF, 1.0f, TextAlign::Center,
+  myWriteTextEx(g, *g.PaintCanvas, RectF{0, 0, 960, 600}, "   ", 96, 0xFFFFFFFF, 0xFF0000FF, 1.0f, TextAlign::Center,
                 TextAlign::Center, true);
   auto blank = Pixels();
   EXPECT_TRUE(PixelsWhere(*blank, [](uint32_t p) { return (p & 0xFFFFFF) != 0; }).Empty());
 
   c.Clear(0xFF000000);
   const RectF box{100, 120, 500, 300};
-  myWriteTextEx(g, box, "HIGH", 72, 0xFFFFFFFF, 1, 1.0f, TextAlign::Leading, TextAlign::Leading, false);
+  myWriteTextEx(g, *g.PaintCanvas, box, "HIGH", 72, 0xFFFFFFFF, 1, 1.0f, TextAlign::Leading, TextAlign::Leading, false);
   auto px = Pixels();
   const Box white = PixelsWhere(*px, [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
   ASSERT_FALSE(white.Empty());
@@ -187,8 +187,9 @@ TEST_F(HudTest, PicturesTurnTheSunburstFiveDegreesPerFrameAndShowTheirFigure) {
 
   UseCanvas(960, 600);
   g.st.RotatingAngle = 355;
-  ShowLevelPicture(g, 34);
+  AdvanceRotatingAngle(g);
   EXPECT_EQ(g.st.RotatingAngle, 0);
+  DrawLevelPicture(g, *g.PaintCanvas, 34);
   auto level = Pixels();
   // The picture box is design (52, 210) to (1612, 1146): here (26, 105) to (806, 573).
   EXPECT_EQ(level->Pixel(400, 330) & 0xFFFFFF, 0xFF0000u);
@@ -196,15 +197,12 @@ TEST_F(HudTest, PicturesTurnTheSunburstFiveDegreesPerFrameAndShowTheirFigure) {
   EXPECT_NE(level->Pixel(20, 330) & 0xFFFFFF, 0xFF0000u);
   EXPECT_NE(level->Pixel(400, 580) & 0xFFFFFF, 0xFF0000u);
 
-  ShowFinalPicture(g);
-  EXPECT_EQ(g.st.RotatingAngle, 5);
+  AdvanceRotatingAngle(g);
+  DrawFinalPicture(g, *g.PaintCanvas);
+  DrawFinalPicture(g, *g.PaintCanvas);
+  EXPECT_EQ(g.st.RotatingAngle, 5) << "drawing does not turn the sunburst; the frame's update does";
   auto final_picture = Pixels();
   EXPECT_EQ(final_picture->Pixel(900, 580) & 0xFFFFFF, 0x0000FFu);
-
-  // A frame that is not drawn still turns the sunburst.
-  g.SkipDrawing = true;
-  ShowLevelPicture(g, 34);
-  EXPECT_EQ(g.st.RotatingAngle, 10);
 }
 
 TEST_F(HudTest, DifficultyIconAndLabelAlwaysAgreeCrazyInTheDemoAndTheTablesOwnWithIt) {

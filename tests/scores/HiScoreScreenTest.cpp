@@ -41,7 +41,7 @@ struct HiScoreScreenTest : ::testing::Test {
   // Pixels of about this colour in the rows [top, bottom) of the picture.
   int CountColour(uint32_t argb, int top = 0, int bottom = 600) {
     g.PaintCanvas->Clear(0xFF000000);
-    ShowHiScoreTable(g);
+    DrawHiScoreTable(g, *g.PaintCanvas);
     g.PaintCanvas->Flush();
     auto pixels = host->ReadPixels();
     int n = 0;
@@ -67,8 +67,7 @@ TEST_F(HiScoreScreenTest, SplashForThreeSecondsThenTheRowsWithTheEnteredOneLitIn
   EXPECT_GT(CountColour(White), 5 * splash_white) << "the rows in white";
   // Rows begin below the title at a fifth of the height: the second one is lit.
   EXPECT_GT(CountColour(Lit, 200, 600), 100);
-  EXPECT_EQ(g.hiscores().HiScoreTable[2].Name, "------------");
-  EXPECT_EQ(g.hiscores().HiScoreTable[9].Name, "------------");
+  EXPECT_EQ(g.hiscores().HiScoreTable[2].Name, "") << "drawing the table changes nothing of it";
 
   g.hiscores().HighlightDifficulty = 2;  // entered in another difficulty's table
   EXPECT_LT(CountColour(Lit, 200, 600), 10);

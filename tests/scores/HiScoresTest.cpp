@@ -54,7 +54,7 @@ TEST_F(HiScoresTest, LoadingSetsTheBestScoreAndAMissingFileIsAnEmptyTable) {
   EXPECT_EQ(g.hiscores().HiScoreTable[1].Name, "P2");
   Load(0);
   EXPECT_EQ(g.st.HiScore, 0);
-  EXPECT_EQ(g.hiscores().HiScoreTable[0].Name, "");
+  EXPECT_EQ(g.hiscores().HiScoreTable[0].Name, "------------") << "rows nobody reached show dashes";
 }
 
 TEST_F(HiScoresTest, AScoreGoesBelowEveryEntryItDoesNotBeat) {

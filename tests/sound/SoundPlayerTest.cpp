@@ -1,6 +1,7 @@
 // The sound player on the real SDL2_mixer backend (the dummy audio driver plays in real time).
 #include "sound/SlotSoundPlayer.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -147,6 +148,30 @@ TEST_F(SoundPlayerTest, AStreamDoesNotMistakeALaterStreamOnItsChannelForItself) 
   EXPECT_GE(mixer->ChannelGetPosition(second), 0);
   mixer->ChannelStop(second);
   EXPECT_LT(mixer->ChannelGetPosition(second), 0);
+}
+
+TEST_F(SoundPlayerTest, AWaitingGameClosesTheOutputAndASoundAskedForMeanwhileIsStillHeard) {
+  const auto output_open = [] { return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0; };
+  ASSERT_TRUE(player->StartSound());
+  player->SetSoundOn(true);
+  player->PlayMusik(nullptr, "takepilz.wav");
+  player->SetResting(true);
+  // The sound already playing ends first; then nothing is left to mix silence.
+  EXPECT_TRUE(Eventually([&] { return player->Resting() && !output_open(); }));
+  EXPECT_EQ(Busy(), 0);
+
+  player->PlayMusik(nullptr, "gameover.wav");
+  EXPECT_TRUE(Eventually([&] { return player->StatusOf(0) == SlotSoundPlayer::Playing; }));
+  EXPECT_TRUE(output_open());
+  player->StopMusik(nullptr);
+  EXPECT_TRUE(Eventually([&] { return !output_open(); })) << "rests again once the sound is stopped";
+
+  player->SetResting(false);
+  EXPECT_TRUE(Eventually([&] { return !player->Resting() && output_open(); }));
+  player->PlayMusik(nullptr, "takepilz.wav");
+  EXPECT_TRUE(Eventually([&] { return Busy() == 0; }));
+  EXPECT_TRUE(player->SoundOn());
+  EXPECT_EQ(player->FatalCode(), 0);
 }
 
 TEST_F(SoundPlayerTest, ASoundAskedForRightAfterStoppingAllIsKept) {

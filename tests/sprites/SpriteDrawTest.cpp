@@ -61,11 +61,10 @@ struct SpriteDrawTest : ::testing::Test {
 
 TEST_F(SpriteDrawTest, StretchedNotAspectKept) {
   TSprite& s = Make(FigSquare, 104, 52);
-  DrawAlpha(g, s, Box(s), 1);  // no paint in progress: nothing happens
   if (!Open(1920, 600)) GTEST_SKIP() << "no offscreen renderer";
   g.ScaleX = 1920.0f / 1920;
   g.ScaleY = 600.0f / 1200;
-  DrawAlpha(g, s, Box(s), 1);
+  DrawAlpha(g, *g.PaintCanvas, s, Box(s), 1);
   auto px = host->ReadPixels();
   ASSERT_TRUE(px);
   // (104, 54)-(156, 106) in design units covers (104, 27)-(156, 53) in the picture.
@@ -88,7 +87,7 @@ TEST_F(SpriteDrawTest, PatternIndexSelectsTheFrame) {
   for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
     s.PatternIndex = k;
-    DrawAlpha(g, s, Box(s), 1);
+    DrawAlpha(g, *g.PaintCanvas, s, Box(s), 1);
     auto px = host->ReadPixels();
     EXPECT_EQ(px->Pixel(30, 30), expected[k]);
     EXPECT_EQ(px->Pixel(12, 60), expected[k]);
@@ -99,7 +98,7 @@ TEST_F(SpriteDrawTest, PatternIndexSelectsTheFrame) {
 TEST_F(SpriteDrawTest, RotationTurnsClockwiseInsideTheBox) {
   if (!Open(200, 200)) GTEST_SKIP() << "no offscreen renderer";
   TSprite& s = Make(FigHalves, 52, 50);  // box (52, 52)-(104, 104)
-  DrawRotate(g, s, 52, 52, 104, 104, 0, 90, 1);
+  DrawRotate(g, *g.PaintCanvas, s, 52, 52, 104, 104, 0, 90, 1);
   auto px = host->ReadPixels();
   // The left half (red) is now on top, the right half (blue) below.
   EXPECT_EQ(px->Pixel(52 + 42, 52 + 10), Red);
@@ -108,7 +107,7 @@ TEST_F(SpriteDrawTest, RotationTurnsClockwiseInsideTheBox) {
   EXPECT_EQ(px->Pixel(52 + 42, 52 + 42), Blue);
 
   g.PaintCanvas->Clear(Black);
-  DrawRotate(g, s, 52, 52, 104, 104, 0, 45, 1);
+  DrawRotate(g, *g.PaintCanvas, s, 52, 52, 104, 104, 0, 45, 1);
   px = host->ReadPixels();
   // The turned corners are cut off by the box, and its corners stay empty.
   EXPECT_EQ(px->Pixel(52 + 26, 52 - 4), Black);
@@ -123,9 +122,9 @@ TEST_F(SpriteDrawTest, PictureOpacityScalesEveryFigure) {
   if (!Open(200, 100)) GTEST_SKIP() << "no offscreen renderer";
   g.PboxOpacity = 0.5f;
   TSprite& s = Make(FigSquare, 10, 10);
-  DrawAlpha(g, s, Box(s), s.Transpar0124);
+  DrawAlpha(g, *g.PaintCanvas, s, Box(s), s.Transpar0124);
   TSprite& turned = Make(FigSquare, 100, 10);
-  DrawRotate(g, turned, 100, 12, 152, 64, 0, 180, 1);
+  DrawRotate(g, *g.PaintCanvas, turned, 100, 12, 152, 64, 0, 180, 1);
   auto px = host->ReadPixels();
   for (auto [x, y] : {std::pair{30, 30}, {125, 35}}) {
     SCOPED_TRACE(x);

@@ -48,9 +48,7 @@ void DrawLevel(kirpo::Game& g, kirpo::Host& field, int level) {
   for (kirpo::TSprite& s : g.world.Sprites()) s.ImageNr = s.FigNr;
   kirpo::Canvas& c = field.GetCanvas();
   c.Clear(Backdrop);
-  g.PaintCanvas = &c;
-  kirpo::DrawPass(g);
-  g.PaintCanvas = nullptr;
+  kirpo::DrawPass(g, c);
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ void CountBonus(Game& g) {
 }
 
 // Steps 1 to 9 of a played frame; returns early right after a retry.
-void PlayingBranch(Game& g) {
+void PlayingBranch(Game& g, ShellRequest& request) {
   GameState& st = g.st;
   if (st.Demomode && st.DemoReplay && st.GameRunning) {
     if (g.DemoScriptFrame < 0) {
@@ -197,7 +197,7 @@ void PlayingBranch(Game& g) {
     if (!st.NameEntryActive) {
       g.settings.WriteIni("Level", "0");
       st.ScoreDifficulty = st.Difficulty;
-      ShowEnterYourNameForm(g);
+      if (BeginNameEntry(g)) request = ShellRequest::NameEntry;
     }
   }
 
@@ -266,7 +266,7 @@ int64_t AttractStillPictureEndsAt(const Game& g) {
   return now < table ? table : st.HiScoresShownAt + HiScoresShownMs + 1;
 }
 
-void UpdateFrame(Game& g) {
+ShellRequest UpdateFrame(Game& g) {
   // Whatever the frame did, the head-up display shows it when the frame ends.
   struct SyncAtEnd {
     Game& g;
@@ -280,9 +280,7 @@ void UpdateFrame(Game& g) {
     st.StartMenuAt = 0;
     st.ShowSplash = false;
     st.ShowHiScores = false;
-    g.shell->ShowMainForm(false);
-    g.shell->ShowStartForm();
-    return;
+    return ShellRequest::StartMenu;
   }
   if (st.Demomode && !st.NameEntryActive) {
     if (st.StartMenuAt == 0 &&
@@ -297,7 +295,7 @@ void UpdateFrame(Game& g) {
       const bool leaving_splash = st.StartMenuAt != 0 && !st.GameRunning;
       if (st.ShowSplash && (WallSince(st.AppStartedAt) < SplashMs || leaving_splash)) {
         g.Shows = Game::Picture::Splash;
-        return;
+        return ShellRequest::None;
       }
       if (!st.GameRunning) {
         st.GameRunning = true;
@@ -306,12 +304,12 @@ void UpdateFrame(Game& g) {
       if (st.ShowHiScores) {
         g.Shows = Game::Picture::HiScores;
         if (WallSince(st.HiScoresShownAt) > HiScoresShownMs) st.ShowHiScores = false;
-        return;
+        return ShellRequest::None;
       }
     }
   }
 
-  if (!st.GameRunning) return;
+  if (!st.GameRunning) return ShellRequest::None;
 
   if (st.FinalPhase == 1) {
     if (Since(st, st.FinalPhaseAt) < 12000) {
@@ -322,17 +320,22 @@ void UpdateFrame(Game& g) {
       g.mf.form.visible = true;
       st.FinalPhase = 2;
       st.ScoreDifficulty = st.Difficulty;
-      ShowEnterYourNameForm(g);
+      if (BeginNameEntry(g)) return ShellRequest::NameEntry;
     }
-    return;
+    return ShellRequest::None;
   }
 
+  ShellRequest request = ShellRequest::None;
   try {
-    PlayingBranch(g);
-    if (st.CloseRequested) QuitGame(g);
+    PlayingBranch(g, request);
+    if (st.CloseRequested) {
+      st.GameRunning = false;
+      request = ShellRequest::Close;
+    }
   } catch (...) {
     RethrowAsFatal(ExitFrame, "Idle: ");
   }
+  return request;
 }
 
 void DrawFrame(const Game& g, Canvas& c) {
@@ -362,15 +365,25 @@ void DrawFrame(const Game& g, Canvas& c) {
   if (LevelPictureShown(st)) DrawLevelPicture(g, c, 34);
 }
 
-void GameAction(Game& g) {
-  UpdateFrame(g);
-  if (g.PaintCanvas && !g.SkipDrawing) DrawFrame(g, *g.PaintCanvas);
+void PerformShellRequest(Game& g, ShellRequest request) {
+  switch (request) {
+    case ShellRequest::None: return;
+    case ShellRequest::StartMenu:
+      g.shell->ShowMainForm(false);
+      g.shell->ShowStartForm();
+      return;
+    case ShellRequest::NameEntry: g.shell->ShowNameEntryForm(); return;
+    case ShellRequest::Close:
+      g.shell->CloseNameEntry();
+      g.shell->CloseMainForm();
+      return;
+  }
 }
 
-void QuitGame(Game& g) {
-  g.st.GameRunning = false;
-  g.shell->CloseNameEntry();
-  g.shell->CloseMainForm();
+void GameAction(Game& g) {
+  const ShellRequest request = UpdateFrame(g);
+  if (g.PaintCanvas && !g.SkipDrawing) DrawFrame(g, *g.PaintCanvas);
+  PerformShellRequest(g, request);
 }
 
 void RunnerCheer(Game& g, TSprite& runner) {

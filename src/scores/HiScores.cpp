@@ -32,9 +32,6 @@ void LoadHiScores(Game& g) {
   WriteLog("LoadHiScores");
   HiScoreBoard& b = g.hiscores();
   b.HiScoreTable = ReadHiScoreFile(FileOf(g, g.st.Difficulty));
-  // Rows nobody has reached yet show, and are saved, as dashes.
-  for (TPlayer& p : b.HiScoreTable)
-    if (p.Name.empty()) p.Name = EmptyName;
   b.TableDifficulty = g.st.Difficulty;
   g.st.HiScore = b.HiScoreTable[0].Score;
 }
@@ -52,14 +49,14 @@ int32_t InsertHiScore(Game& g) {
   return i;
 }
 
-void ShowEnterYourNameForm(Game& g) {
+bool BeginNameEntry(Game& g) {
   GameState& st = g.st;
   HiScoreBoard& b = g.hiscores();
   b.NewScore = st.Score;
-  if (st.NameEntryActive) return;
+  if (st.NameEntryActive) return false;
   if (st.Demomode || st.StartLevel > 0) {
     GameOver(g);  // demo and training games never enter the table
-    return;
+    return false;
   }
   // The score goes into the table of the difficulty it was played in, whatever is in memory.
   if (b.TableDifficulty != st.ScoreDifficulty) {
@@ -73,11 +70,11 @@ void ShowEnterYourNameForm(Game& g) {
     // Requested after the game over: starting the demo stops every sound that is still asked for.
     GameOver(g);
     g.sound->PlayMusik(nullptr, "gameover.wav");
-    return;
+    return false;
   }
   st.NameEntryActive = true;
   g.sound->PlayMusik(nullptr, "neuer_hiscore.wav");
-  g.shell->ShowNameEntryForm();
+  return true;
 }
 
 bool SaveNewHiScore(Game& g, const std::string& name) {

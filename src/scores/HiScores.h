@@ -30,8 +30,9 @@ constexpr int64_t NewRowHeldFromFirstShow = -1;
 // Puts the current score into the table below every entry it does not beat; returns its index,
 // or -1 when it beats none.
 int32_t InsertHiScore(Game& g);
-// The end of a game: the name entry for a score in the top ten, else straight back to the demo.
-void ShowEnterYourNameForm(Game& g);
+// The end of a game: a score in the top ten gets its row and true (the name entry is to open),
+// else the game goes straight back to the demo.
+bool BeginNameEntry(Game& g);
 // The name entry's confirmation: stores the name with the new score and writes the file of the
 // difficulty the game was played in. A failed write keeps the entry in memory; false then.
 bool SaveNewHiScore(Game& g, const std::string& name);

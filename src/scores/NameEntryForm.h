@@ -11,8 +11,8 @@ struct Game;
 // The name entry (1024 x 600 layout): the player types a name of up to twelve characters for a
 // score in the top ten, on the on-screen keyboard (mouse or touch) or the physical one, and
 // confirms with the OK image or Enter. A pad (or the arrow keys) moves a highlight over the on-screen
-// keyboard, and the pad's A presses the highlighted key. Created once; ShowEnterYourNameForm
-// prepares and shows it.
+// keyboard, and the pad's A presses the highlighted key. Created once; BeginNameEntry
+// prepares the entry; the frame then asks the shell to show it.
 class NameEntryForm {
  public:
   explicit NameEntryForm(Game& g);

@@ -275,10 +275,10 @@ void App::UpdateGameFrame(Canvas& canvas) {
   }
   // The rules read the picture's size (a tap's place on the field).
   UsePicture(canvas);
-  if (GamePictureShown()) {
-    UpdateFrame(g);
-    ShowHudDifficulty(g);
-  }
+  if (!GamePictureShown()) return;
+  const ShellRequest request = UpdateFrame(g);
+  ShowHudDifficulty(g);
+  PerformShellRequest(g, request);
 }
 
 uint64_t App::FrozenLook() {

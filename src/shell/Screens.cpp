@@ -13,24 +13,24 @@ namespace kirpo {
 
 namespace {
 
-constexpr std::array<ScreenTransition, 20> kTransitions{{
+constexpr std::array<ScreenTransition, 22> kTransitions{{
     // The attract mode: a press (Enter, a tap, the pad's A or Start) marks StartMenuAt, and the frame
     // brings the start menu up 750 ms later; Esc outside play closes at once.
-    {Screen::Splash, ScreenEvent::Enter, Screen::StartMenu, "GameAction (game/GameFrame.cpp)"},
-    {Screen::Splash, ScreenEvent::TimePasses, Screen::Demo, "GameAction: ten seconds of splash"},
+    {Screen::Splash, ScreenEvent::Enter, Screen::StartMenu, "UpdateFrame (game/GameFrame.cpp) asks for the start menu"},
+    {Screen::Splash, ScreenEvent::TimePasses, Screen::Demo, "UpdateFrame: ten seconds of splash"},
     {Screen::Splash, ScreenEvent::Esc, Screen::Closed, "App::IdleHandlerTick (shell/FrameLoop.cpp)"},
-    {Screen::Demo, ScreenEvent::Enter, Screen::StartMenu, "GameAction"},
+    {Screen::Demo, ScreenEvent::Enter, Screen::StartMenu, "UpdateFrame asks for the start menu"},
     {Screen::Demo, ScreenEvent::Esc, Screen::Closed, "App::IdleHandlerTick"},
-    {Screen::Table, ScreenEvent::TimePasses, Screen::Demo, "GameAction: ten seconds of table"},
+    {Screen::Table, ScreenEvent::TimePasses, Screen::Demo, "UpdateFrame: ten seconds of table"},
     {Screen::Table, ScreenEvent::Esc, Screen::Closed, "App::IdleHandlerTick"},
     // The start menu hands its choice back through ShellHooks::ShowMainForm.
-    {Screen::StartMenu, ScreenEvent::Enter, Screen::Play, "StartForm::NewGameButtonClick, then GameAction"},
+    {Screen::StartMenu, ScreenEvent::Enter, Screen::Play, "StartForm::NewGameButtonClick, then UpdateFrame"},
     {Screen::StartMenu, ScreenEvent::Backspace, Screen::Demo, "StartForm::ExitbuttonClick, after its wait"},
     {Screen::StartMenu, ScreenEvent::Esc, Screen::Closed, "App::IdleHandlerTick"},
     // Play: F5 (or the pause icon, the pad's Start, a lost focus) pauses; Esc asks first.
     {Screen::Play, ScreenEvent::F5, Screen::Paused, "App::IdleHandlerTick, App::SetPaused"},
     {Screen::Play, ScreenEvent::Esc, Screen::QuitQuestion, "App::AnswerQuitQuestion (shell/ScreenRouting.cpp)"},
-    {Screen::Play, ScreenEvent::GameEnds, Screen::NameEntry, "ShowEnterYourNameForm (scores/HiScores.cpp)"},
+    {Screen::Play, ScreenEvent::GameEnds, Screen::NameEntry, "BeginNameEntry (scores/HiScores.cpp), then the frame asks for the name entry"},
     {Screen::Paused, ScreenEvent::F5, Screen::Play, "App::IdleHandlerTick, App::SetPaused"},
     {Screen::Paused, ScreenEvent::Esc, Screen::QuitQuestion, "App::AnswerQuitQuestion"},
     {Screen::QuitQuestion, ScreenEvent::OtherKey, Screen::Play, "App::AnswerQuitQuestion: the game as it was"},
@@ -39,9 +39,12 @@ constexpr std::array<ScreenTransition, 20> kTransitions{{
     {Screen::NameEntry, ScreenEvent::Enter, Screen::Table, "NameEntryFinished (scores/HiScores.cpp)"},
     {Screen::NameEntry, ScreenEvent::Esc, Screen::Closed, "App::FormClose, Form::on_close"},
     {Screen::Table, ScreenEvent::Enter, Screen::Table, "HoldTableForNewRow: the new row stays 2.5 s"},
+    // After the last level's bonus count the final picture stands twelve seconds, then the score
+    // goes to the name entry.
+    {Screen::Play, ScreenEvent::LastLevelWon, Screen::FinalPicture, "UpdateFrame: FinalPhase after the bonus count"},
+    {Screen::FinalPicture, ScreenEvent::TimePasses, Screen::NameEntry, "UpdateFrame: BeginNameEntry after 12 s"},
 }};
-// Not in the table, as no short play reaches them: a demo level ends -> Table (GameAction); the
-// last level won -> FinalPicture, which after twelve seconds -> NameEntry (GameAction).
+// Not in the table, as no short play reaches it: a demo level ends -> Table (UpdateFrame).
 
 }  // namespace
 
@@ -70,6 +73,7 @@ const char* ScreenEventName(ScreenEvent e) {
     case ScreenEvent::OtherKey: return "OtherKey";
     case ScreenEvent::TimePasses: return "TimePasses";
     case ScreenEvent::GameEnds: return "GameEnds";
+    case ScreenEvent::LastLevelWon: return "LastLevelWon";
   }
   return "?";
 }

@@ -17,6 +17,7 @@ enum class ScreenEvent {
   OtherKey,    // any key the screen gives no meaning of its own (Space)
   TimePasses,  // the screen's own time runs out: the splash, the table
   GameEnds,    // the last cook is lost (or the kill question answered Yes) with a score for the table
+  LastLevelWon,  // the blue ball comes to rest on the last level's door
 };
 const char* ScreenEventName(ScreenEvent e);
 

@@ -67,7 +67,8 @@ TEST_F(HiScoreScreenTest, SplashForThreeSecondsThenTheRowsWithTheEnteredOneLitIn
   EXPECT_GT(CountColour(White), 5 * splash_white) << "the rows in white";
   // Rows begin below the title at a fifth of the height: the second one is lit.
   EXPECT_GT(CountColour(Lit, 200, 600), 100);
-  EXPECT_EQ(g.hiscores().HiScoreTable[2].Name, "") << "drawing the table changes nothing of it";
+  // Rows nobody has reached show dashes, and stay empty in the table that is saved.
+  EXPECT_EQ(g.hiscores().HiScoreTable[2].Name, "");
 
   g.hiscores().HighlightDifficulty = 2;  // entered in another difficulty's table
   EXPECT_LT(CountColour(Lit, 200, 600), 10);

@@ -54,7 +54,7 @@ TEST_F(HiScoresTest, LoadingSetsTheBestScoreAndAMissingFileIsAnEmptyTable) {
   EXPECT_EQ(g.hiscores().HiScoreTable[1].Name, "P2");
   Load(0);
   EXPECT_EQ(g.st.HiScore, 0);
-  EXPECT_EQ(g.hiscores().HiScoreTable[0].Name, "------------") << "rows nobody reached show dashes";
+  EXPECT_EQ(g.hiscores().HiScoreTable[0].Name, "");
 }
 
 TEST_F(HiScoresTest, AScoreGoesBelowEveryEntryItDoesNotBeat) {
@@ -115,7 +115,7 @@ TEST_F(HiScoresTest, OnlyAGameFromTheFirstLevelWithATopTenScoreOpensTheNameEntry
     g.st.Demomode = c.demo;
     g.st.StartLevel = c.start_level;
     g.st.ShowHiScores = false;
-    ShowEnterYourNameForm(g);
+    EXPECT_EQ(BeginNameEntry(g), c.entry) << c.what;
     EXPECT_EQ(g.st.NameEntryActive, c.entry) << c.what;
     EXPECT_EQ(g.hiscores().NewScore, c.score) << c.what;
     // Without the entry the game is over at once: the attract mode shows the table.
@@ -137,7 +137,7 @@ TEST_F(HiScoresTest, TheGameOverSoundIsStillAskedForAfterTheDemoHasStarted) {
   g.sound = player.get();
   Load(0);
   EndGame(0, 0);
-  ShowEnterYourNameForm(g);
+  BeginNameEntry(g);
   ASSERT_TRUE(g.st.Demomode);
   int asked = 0;
   for (int i = 0; i < SlotSoundPlayer::SlotCount; ++i) {
@@ -153,7 +153,7 @@ TEST_F(HiScoresTest, TheEntryIsSavedInTheTableItWasPlayedInAndLightsUpOnlyThere)
   WriteTable(2, {70, 60, 50});
   Load(1);
   EndGame(1, 700);
-  ShowEnterYourNameForm(g);
+  BeginNameEntry(g);
   ASSERT_TRUE(g.st.NameEntryActive);
   ASSERT_TRUE(SaveNewHiScore(g, "ZOE "));
   NameEntryFinished(g);
@@ -175,7 +175,7 @@ TEST_F(HiScoresTest, TheEntryIsSavedInTheTableItWasPlayedInAndLightsUpOnlyThere)
   // A table in memory of another difficulty than the one played: the score still goes to its own.
   Load(2);
   EndGame(1, 600);
-  ShowEnterYourNameForm(g);
+  BeginNameEntry(g);
   ASSERT_TRUE(SaveNewHiScore(g, "AL"));
   NameEntryFinished(g);
   EXPECT_EQ(ReadHiScoreFile(dir.File("hiscore_h.txt"))[2].Name, "AL");
@@ -195,7 +195,7 @@ TEST_F(HiScoresTest, AFailedSaveKeepsTheEntryInMemoryTellsThePlayerAndTheGameGoe
   const std::string old = dir.Read("hiscore_e.txt");
   Load(0);
   EndGame(0, 950);
-  ShowEnterYourNameForm(g);
+  BeginNameEntry(g);
   // No temporary file can be made where a folder of its name stands.
   std::filesystem::create_directory(TemporaryNameFor(dir.File("hiscore_e.txt"), ::getpid()));
   EXPECT_FALSE(SaveNewHiScore(g, "MAX"));

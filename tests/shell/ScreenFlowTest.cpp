@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Consts.h"
+#include "game/Balls.h"
 #include "game/TimedEffects.h"
 #include "platform/Host.h"
 #include "shell/App.h"
@@ -78,6 +79,9 @@ struct ScreenFlowTest : test::AppFixture, ::testing::WithParamInterface<ScreenTr
         Run(1200);
         return;
       case Screen::FinalPicture:
+        Reach(Screen::Play);
+        Act(ScreenEvent::LastLevelWon);
+        return;
       case Screen::Closed: break;
     }
     FAIL() << "no way to " << ScreenName(s) << " in a short play";
@@ -96,6 +100,12 @@ struct ScreenFlowTest : test::AppFixture, ::testing::WithParamInterface<ScreenTr
         // The kill question answered Yes: the game ends as with its last cook lost.
         ExitWholeGameAnswered(app->G(), true, false);
         RunWhile(before, 20000);
+        break;
+      case ScreenEvent::LastLevelWon:
+        // The stored game plays the second level; the rules take the won level for the last one.
+        app->G().st.Level = LastLevel;
+        LevelWon(app->G());
+        RunWhile(before, 25000);
         break;
     }
   }

@@ -5,6 +5,7 @@
 
 #include "common/Consts.h"
 #include "common/Rounding.h"
+#include "common/Tr.h"
 #include "game/AttractDemo.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
@@ -86,15 +87,20 @@ void DrawLayer(Game& g, Canvas* c, int32_t z) {
 }
 
 
-std::string EndText(const GameState& st) {
+// The log keeps the English text; the player reads the translation.
+std::string EndText(const GameState& st, bool translated) {
+  const auto tr = [translated](const char* english) { return translated ? Tr(english) : english; };
   if (st.MissionCompleted) {
-    if (st.Level == LastLevel) return "Congratulation - all done !";
-    if (st.Demomode) return "GAME OVER";
-    if (Since(st, st.MissionCompletedAt) < 2500) return "Level " + std::to_string(st.Level + 1) + " completed !";
+    if (st.Level == LastLevel) return tr(N_("Congratulation - all done !"));
+    if (st.Demomode) return tr(N_("GAME OVER"));
+    if (Since(st, st.MissionCompletedAt) < 2500) {
+      const std::string level = std::to_string(st.Level + 1);
+      return translated ? TrWith("Level %s completed !", {level}) : "Level " + level + " completed !";
+    }
     return "";
   }
-  if (st.Runner < 0) return "GAME OVER";
-  return st.TimeBonus < 10 ? "OUT OF TIME" : st.KillReason;
+  if (st.Runner < 0) return tr(N_("GAME OVER"));
+  return st.TimeBonus < 10 ? tr(N_("OUT OF TIME")) : st.KillReason.empty() ? "" : tr(st.KillReason.c_str());
 }
 
 void EndOfAttempt(Game& g) {
@@ -105,9 +111,8 @@ void EndOfAttempt(Game& g) {
   st.EndTextShown = false;
   if ((st.Now() & 256) == 0) {
     st.EndTextShown = true;
-    const std::string text = EndText(st);
-    WriteEndText(g, text);
-    WriteLog("--    (tot) and not(Demomode)) : )" + text);
+    WriteEndText(g, EndText(st, true));
+    WriteLog("--    (tot) and not(Demomode)) : )" + EndText(st, false));
   }
   if (st.MissionCompleted && !st.Demomode && Since(st, st.MissionCompletedAt) >= 3000) ShowLevelPicture(g, 34);
 }
@@ -163,7 +168,7 @@ void PlayingBranch(Game& g) {
   DrawPass(g);
   if (st.ShowGoalLine && !st.Demomode && !st.Tot && !st.MissionCompleted) DrawGoalLine(g);
 
-  if (st.Demomode && (st.Now() & 512) == 0 && !st.MissionCompleted && !st.Tot) WriteEndText(g, "GAME OVER");
+  if (st.Demomode && (st.Now() & 512) == 0 && !st.MissionCompleted && !st.Tot) WriteEndText(g, Tr("GAME OVER"));
   UpdateHud(g);
 
   if ((st.Tot && !st.Demomode) || st.MissionCompleted) EndOfAttempt(g);

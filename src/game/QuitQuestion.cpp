@@ -1,6 +1,7 @@
 #include "game/QuitQuestion.h"
 
 #include "common/Consts.h"
+#include "common/Tr.h"
 #include "game/Game.h"
 #include "game/Hud.h"
 
@@ -37,8 +38,8 @@ void DrawQuitQuestion(Game& g) {
   Canvas* c = DrawTarget(g);
   if (!c) return;
   c->FillRect(RectF{0, 0, float(c->Width()), float(c->Height())}, 0xFF000000, 0.55f);
-  WriteEndTextLine(g, "Quit the game?", 96, -0.6f);
-  WriteEndTextLine(g, "Enter or Esc: quit    any other key: play on", 40, 0.9f);
+  WriteEndTextLine(g, Tr("Quit the game?"), 96, -0.6f);
+  WriteEndTextLine(g, Tr("Enter or Esc: quit    any other key: play on"), 40, 0.9f);
 }
 
 }  // namespace kirpo

@@ -1,6 +1,7 @@
 #include "scores/HiScoreScreen.h"
 
 #include "common/Rounding.h"
+#include "common/Tr.h"
 #include "game/Game.h"
 #include "game/Hud.h"
 #include "platform/Bitmap.h"
@@ -60,7 +61,7 @@ void ShowHiScoreTable(Game& g) {
 
   float y = float(Round(h * 0.2));
   const int h72 = SetFont(g, 72, true);
-  myWriteTextEx(g, RectF{0, y, w - 256 * scale, y + 5.0f * h72}, "High Scores", 72, TitleColour, 1, 1.0f,
+  myWriteTextEx(g, RectF{0, y, w - 256 * scale, y + 5.0f * h72}, Tr("High Scores"), 72, TitleColour, 1, 1.0f,
                 TextAlign::Center, TextAlign::Leading, false);
   y += float(Round(h72 * 1.25));
   const float r = (float(Round(h * 0.875)) - y) / 11;

@@ -44,6 +44,8 @@ TEST_F(TrTest, TheLanguageFollowsTheEnvironmentAndFallsBackToEnglish) {
       {"xx:de", nullptr, nullptr, kGerman},     // the first language with a catalogue
       {"de", nullptr, "xx_YY.UTF-8", kGerman},  // a locale this system has not generated
       {"fr", nullptr, nullptr, kEnglish},       // no French catalogue
+      {"xx", nullptr, nullptr, kEnglish},       // no such language at all
+      {nullptr, nullptr, "de_DE.UTF-8", kGerman},  // LANG alone, generated or not
       {nullptr, nullptr, nullptr, kEnglish},
       {"de", "C", nullptr, kEnglish},           // LC_ALL=C asks for the untranslated texts
   };

@@ -72,5 +72,28 @@ TEST_F(TrTest, AnInstalledProgramReadsTheCataloguesOfItsInstallation) {
   EXPECT_STREQ(Tr(kEnglish), kGerman);
 }
 
+TEST_F(TrTest, TheHelpPageFollowsTheLanguageOfTheTexts) {
+  test::TempDir data;
+  data.Write("help.html", "en");
+  data.Write("help.de.html", "de");
+  test::TempDir older;  // unpacked from a package that had no German page yet
+  older.Write("help.html", "en");
+  struct Case {
+    const char* language;
+    const test::TempDir& dir;
+    const char* expected;
+  } cases[] = {
+      {"de", data, "help.de.html"},
+      {"xx:de", data, "help.de.html"},
+      {"xx", data, "help.html"},
+      {"de", older, "help.html"},
+  };
+  for (const Case& c : cases) {
+    SetLanguage(c.language, nullptr, nullptr);
+    InitTranslations(KIRPO_BINARY_DIR "/");
+    EXPECT_EQ(TranslatedFile(c.dir.Path(), "help.html"), c.dir.Path() + c.expected) << c.language;
+  }
+}
+
 }  // namespace
 }  // namespace kirpo

@@ -80,10 +80,6 @@ std::string TrWith(const char* english, std::initializer_list<std::string> args)
   return out;
 }
 
-}  // namespace kirpo
-
-namespace kirpo {
-
 std::string CatalogueLanguage() {
   // gettext answers the empty text with the header of the catalogue it chose, if any.
   const std::string header = dgettext(kDomain, "");

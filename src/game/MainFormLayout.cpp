@@ -63,6 +63,8 @@ void BuildMainForm(Game& g) {
   // The background is drawn behind the game picture, not with the layout.
   m.Hintergrund->visible = false;
 
+  // TRANSLATORS: the head-up display's captions over the level number, the score, the best score and
+  // the time left each have a small box of their own: keep them short.
   m.f1MissionLabel = &f.AddLabel("f1MissionLabel", 544, 29, 60, 28, Tr("LVL"), 24, kYellow);
   m.f1Difficulty = &f.AddLabel("f1Difficulty", 832, 128, 129, 24, Tr("EASY"), 20, kYellowGreen, TextAlign::Center);
   m.f1ScoreLabel = &f.AddLabel("f1ScoreLabel", 338, 29, 90, 28, Tr("SCORE"), 24, kYellow);
@@ -87,6 +89,7 @@ void BuildMainForm(Game& g) {
   m.KochErlegt->hit_test = false;
 
   m.b_cancel = &f.AddImage("b_cancel", 871, 175, 50, 50, FormPicture("kill.png"));
+  // TRANSLATORS: the hint of the skull button, which gives up the game or the cook in play.
   m.b_cancel->hint = Tr("Kill");
   m.b_Difficulty = &f.AddImage("b_Difficulty", 871, 80, 50, 50, nullptr);
   m.b_rechts = &f.AddImage("b_rechts", 898, 407, 60, 60, FormPicture("arrow_right.png"));

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/Tr.h"
+
 namespace kirpo {
 
 constexpr int DesignWidth = 1920;
@@ -22,7 +24,7 @@ constexpr int32_t AddToScore(int32_t score, int32_t points) {
 constexpr int LayoutWidth = 960;  // the main form's scaled layout
 constexpr int LayoutHeight = 600;
 // The window's title, from its first moment (in full screen there is none).
-constexpr const char* WindowCaption = "Kirpo written by Vambrecht";
+constexpr const char* WindowCaption = N_("Kirpo written by Vambrecht");
 
 // Sprite type codes, as named in the level files.
 enum SpriteType : int32_t {

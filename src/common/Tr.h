@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <string>
 
 namespace kirpo {
@@ -15,6 +16,18 @@ std::string InitTranslations(const std::string& exe_dir);
 
 // The translation of an English text, or the text itself.
 const char* Tr(const char* english);
+
+// The translation of an English text with "%s" places, filled with args in their order. The places
+// keep gettext's c-format mark, so msgfmt --check refuses a translation that loses or adds one.
+// A missing argument leaves its place empty; an argument's own "%s" is never filled.
+std::string TrWith(const char* english, std::initializer_list<std::string> args);
+
+// The language of the catalogue Tr() reads ("de"), or empty when the texts are the English source.
+std::string CatalogueLanguage();
+
+// dir + name in the catalogue's language when that file exists ("help.de.html" for "help.html"),
+// else dir + name: a page follows the same choice of language as the texts around it.
+std::string TranslatedFile(const std::string& dir, const std::string& name);
 
 }  // namespace kirpo
 

@@ -1,5 +1,6 @@
 #include "game/Collisions.h"
 
+#include "common/Tr.h"
 #include "game/Game.h"
 #include "game/Movement.h"
 #include "game/RuleHelpers.h"
@@ -34,7 +35,7 @@ void DoCollision(Game& g, TSprite& self, TSprite& s, bool& done) {
       done = false;
     } else if (IsMonster(&s) && s.SleepingStart == 0) {
       WriteLog("Flz trifft auf " + s.TypBez);
-      KillRunner(g, self, &s, s.FigNr, "Killed by enemy");
+      KillRunner(g, self, &s, s.FigNr, N_("Killed by enemy"));
       done = true;
     }
     return;

@@ -5,6 +5,7 @@
 
 #include "common/Consts.h"
 #include "common/Rounding.h"
+#include "common/Tr.h"
 #include "game/AttractDemo.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
@@ -99,15 +100,20 @@ void DrawLayer(const Game& g, Canvas& c, int32_t z) {
 }
 
 
-std::string EndText(const GameState& st) {
+// The log keeps the English text; the player reads the translation.
+std::string EndText(const GameState& st, bool translated) {
+  const auto tr = [translated](const char* english) { return translated ? Tr(english) : english; };
   if (st.MissionCompleted) {
-    if (st.Level == LastLevel) return "Congratulation - all done !";
-    if (st.Demomode) return "GAME OVER";
-    if (Since(st, st.MissionCompletedAt) < 2500) return "Level " + std::to_string(st.Level + 1) + " completed !";
+    if (st.Level == LastLevel) return tr(N_("Congratulation - all done !"));
+    if (st.Demomode) return tr(N_("GAME OVER"));
+    if (Since(st, st.MissionCompletedAt) < 2500) {
+      const std::string level = std::to_string(st.Level + 1);
+      return translated ? TrWith("Level %s completed !", {level}) : "Level " + level + " completed !";
+    }
     return "";
   }
-  if (st.Runner < 0) return "GAME OVER";
-  return st.TimeBonus < 10 ? "OUT OF TIME" : st.KillReason;
+  if (st.Runner < 0) return tr(N_("GAME OVER"));
+  return st.TimeBonus < 10 ? tr(N_("OUT OF TIME")) : st.KillReason.empty() ? "" : tr(st.KillReason.c_str());
 }
 
 bool EndOfAttemptShown(const GameState& st) { return (st.Tot && !st.Demomode) || st.MissionCompleted; }
@@ -122,7 +128,7 @@ void EndOfAttempt(Game& g) {
     if (TSprite* runner = g.RunnerSprite()) RunnerCheer(g, *runner);
   // The text blinks: shown a quarter second, hidden the next.
   st.EndTextShown = (st.Now() & 256) == 0;
-  if (st.EndTextShown) WriteLog("--    (tot) and not(Demomode)) : )" + EndText(st));
+  if (st.EndTextShown) WriteLog("--    (tot) and not(Demomode)) : )" + EndText(st, false));
   if (LevelPictureShown(st)) AdvanceRotatingAngle(g);
 }
 
@@ -359,9 +365,9 @@ void DrawFrame(const Game& g, Canvas& c) {
   }
   DrawPass(g, c);
   if (st.ShowGoalLine && !st.Demomode && !st.Tot && !st.MissionCompleted) DrawGoalLine(g, c);
-  if (st.Demomode && (st.Now() & 512) == 0 && !st.MissionCompleted && !st.Tot) WriteEndText(g, c, "GAME OVER");
+  if (st.Demomode && (st.Now() & 512) == 0 && !st.MissionCompleted && !st.Tot) WriteEndText(g, c, Tr("GAME OVER"));
   if (!EndOfAttemptShown(st)) return;
-  if (st.EndTextShown) WriteEndText(g, c, EndText(st));
+  if (st.EndTextShown) WriteEndText(g, c, EndText(st, true));
   if (LevelPictureShown(st)) DrawLevelPicture(g, c, 34);
 }
 

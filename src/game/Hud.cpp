@@ -1,10 +1,10 @@
 #include "game/Hud.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "common/Consts.h"
 #include "common/Rounding.h"
+#include "common/Tr.h"
 #include "game/Game.h"
 #include "platform/Bitmap.h"
 #include "scores/HiScores.h"
@@ -62,6 +62,8 @@ void DrawOutline(Canvas& c, const std::string& text, const RectF& box, float siz
 }
 
 }  // namespace
+
+const char* const DifficultyCaps[3] = {N_("EASY"), N_("HARD"), N_("CRAZY")};
 
 std::string DifficultyName(int32_t difficulty) {
   switch (difficulty) {
@@ -165,23 +167,24 @@ void WriteEndTextLine(const Game& g, Canvas& c, const std::string& text, int fon
               true, lines_down);
 }
 
-const char* const GoalLineText = "Bring the blue ball onto the door";
+const char* const GoalLineText = N_("Bring the blue ball onto the door");
 
 void DrawGoalLine(const Game& g, Canvas& canvas) {
   Canvas* c = &canvas;
   const float size = 44 * g.ScaleX;
-  const SizeF m = c->MeasureText("  " + std::string(GoalLineText) + "  ", size, true);
+  const std::string text = Tr(GoalLineText);
+  const SizeF m = c->MeasureText("  " + text + "  ", size, true);
   // Centred over the play-field (the right 256 units are the button panel), on the empty rows of
   // the first level between its upper shelf and its lower ones.
   const float cx = (c->Width() - 256 * g.FitScaleX) / 2, cy = 678.0f / DesignHeight * c->Height();
   const RectF band{cx - m.width / 2, cy - m.height / 2, cx + m.width / 2, cy + m.height / 2};
   c->FillRect(band, 0xFF101830, 0.8f * g.PboxOpacity);
-  c->DrawText(GoalLineText, band, size, true, 0xFFFFFF00, g.PboxOpacity, TextAlign::Center, TextAlign::Center);
+  c->DrawText(text, band, size, true, 0xFFFFFF00, g.PboxOpacity, TextAlign::Center, TextAlign::Center);
 }
 
 void DrawPausedPicture(const Game& g, Canvas& c) {
   c.FillRect(RectF{0, 0, float(c.Width()), float(c.Height())}, 0xFF000000, 0.55f);
-  WriteEndText(g, c, "PAUSED");
+  WriteEndText(g, c, Tr("PAUSED"));
 }
 
 void DrawLevelPicture(const Game& g, Canvas& canvas, int figure) {
@@ -211,11 +214,10 @@ HudDifficulty ShownDifficulty(const Game& g) {
     difficulty = st.ShowHiScores ? g.hiscores().TableDifficulty : 2;
   }
   if (difficulty < 0 || difficulty > 2) difficulty = 0;
-  std::string label = DifficultyName(difficulty);
   // A game started from the training list says so, rather than claiming a difficulty's table.
-  if (!st.Demomode && st.StartLevel >= 1) label = "Training";
-  std::transform(label.begin(), label.end(), label.begin(), [](unsigned char ch) { return char(std::toupper(ch)); });
-  return {difficulty, label};
+  // The names come upper-cased from the catalogue: a byte-wise upper case would miss "ü".
+  const char* label = !st.Demomode && st.StartLevel >= 1 ? N_("TRAINING") : DifficultyCaps[difficulty];
+  return {difficulty, Tr(label)};
 }
 
 void ShowHudDifficulty(Game& g) {

@@ -55,5 +55,7 @@ void b_DifficultyPaint(Game& g, Canvas& canvas, const RectF& rect);
 void BindDifficultyGlyph(Game& g);
 // "Easy", "Hard" or "Crazy"; anything else counts as Easy.
 std::string DifficultyName(int32_t difficulty);
+// The head-up display's names of the difficulties, upper-cased and untranslated (for Tr()).
+extern const char* const DifficultyCaps[3];
 
 }  // namespace kirpo

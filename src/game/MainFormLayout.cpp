@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "common/Tr.h"
 #include "game/Game.h"
 #include "platform/EmbeddedFiles.h"
 #include "sprites/FigureStore.h"
@@ -62,14 +63,16 @@ void BuildMainForm(Game& g) {
   // The background is drawn behind the game picture, not with the layout.
   m.Hintergrund->visible = false;
 
-  m.f1MissionLabel = &f.AddLabel("f1MissionLabel", 544, 29, 60, 28, "LVL", 24, kYellow);
-  m.f1Difficulty = &f.AddLabel("f1Difficulty", 832, 128, 129, 24, "EASY", 20, kYellowGreen, TextAlign::Center);
-  m.f1ScoreLabel = &f.AddLabel("f1ScoreLabel", 338, 29, 90, 28, "SCORE", 24, kYellow);
-  m.f1HiScoreLabel = &f.AddLabel("f1HiScoreLabel", 430, 29, 110, 28, "HISCORE", 24, kYellowGreen);
+  // TRANSLATORS: the head-up display's captions over the level number, the score, the best score and
+  // the time left each have a small box of their own: keep them short.
+  m.f1MissionLabel = &f.AddLabel("f1MissionLabel", 544, 29, 60, 28, Tr("LVL"), 24, kYellow);
+  m.f1Difficulty = &f.AddLabel("f1Difficulty", 832, 128, 129, 24, Tr("EASY"), 20, kYellowGreen, TextAlign::Center);
+  m.f1ScoreLabel = &f.AddLabel("f1ScoreLabel", 338, 29, 90, 28, Tr("SCORE"), 24, kYellow);
+  m.f1HiScoreLabel = &f.AddLabel("f1HiScoreLabel", 430, 29, 110, 28, Tr("HISCORE"), 24, kYellowGreen);
   m.f1Score = &f.AddLabel("f1Score", 328, 53, 100, 26, "OOOOOOO", 22, kYellow);
   m.f1Hiscore = &f.AddLabel("f1Hiscore", 434, 53, 100, 26, "OOOOOOO", 22, kYellowGreen);
   m.f1Mission = &f.AddLabel("f1Mission", 554, 53, 40, 26, "1", 22, kYellow);
-  m.f1BonusLabel = &f.AddLabel("f1BonusLabel", 600, 29, 70, 28, "TIME", 24, kTomato);
+  m.f1BonusLabel = &f.AddLabel("f1BonusLabel", 600, 29, 70, 28, Tr("TIME"), 24, kTomato);
   m.f1Bonus = &f.AddLabel("f1Bonus", 597, 53, 80, 26, "OOOOO", 22, kTomato);
 
   for (int i = 0; i < 5; ++i) {
@@ -86,7 +89,8 @@ void BuildMainForm(Game& g) {
   m.KochErlegt->hit_test = false;
 
   m.b_cancel = &f.AddImage("b_cancel", 871, 175, 50, 50, FormPicture("kill.png"));
-  m.b_cancel->hint = "Kill";
+  // TRANSLATORS: the hint of the skull button, which gives up the game or the cook in play.
+  m.b_cancel->hint = Tr("Kill");
   m.b_Difficulty = &f.AddImage("b_Difficulty", 871, 80, 50, 50, nullptr);
   m.b_rechts = &f.AddImage("b_rechts", 898, 407, 60, 60, FormPicture("arrow_right.png"));
   m.b_hoch = &f.AddImage("b_hoch", 866, 351, 60, 60, FormPicture("arrow_up.png"));
@@ -103,26 +107,26 @@ void BuildMainForm(Game& g) {
   constexpr float kColumnX = 872;
   auto row = [](int i) { return 58.0f + 49.0f * float(i); };
   m.b_gamepad = &f.AddImage("b_gamepad", kColumnX, row(3), 48, 48, FormPicture("gamepad.png"));
-  m.b_gamepad->hint = "Action buttons active";
+  m.b_gamepad->hint = Tr("Action buttons active");
   m.b_hand = &f.AddImage("b_hand", kColumnX, row(3), 48, 48, FormPicture("hand.png"));
-  m.b_hand->hint = "Touch mode active";
+  m.b_hand->hint = Tr("Touch mode active");
   m.b_help = &f.AddImage("b_help", kColumnX, row(4), 48, 48, FormPicture("help.png"));
-  m.b_help->hint = "Help";
+  m.b_help->hint = Tr("Help");
   m.b_menue = &f.AddImage("b_menue", 871, 7, 50, 50, FormPicture("menu.png"));
-  m.b_menue->hint = "Menu";
+  m.b_menue->hint = Tr("Menu");
   m.b_menue->opacity = 0.5f;
   m.b_off = &f.AddImage("b_off", kColumnX, row(5), 48, 48, FormPicture("off.png"));
-  m.b_off->hint = "Close";
+  m.b_off->hint = Tr("Close");
   m.b_pause = &f.AddImage("b_pause", kColumnX, row(0), 48, 48, FormPicture("pause.png"));
-  m.b_pause->hint = "Pause";
+  m.b_pause->hint = Tr("Pause");
   m.b_play = &f.AddImage("b_play", kColumnX, row(0), 48, 48, FormPicture("play.png"));
-  m.b_play->hint = "Play";
+  m.b_play->hint = Tr("Play");
   m.FullScreenButton = &f.AddImage("FullScreenButton", kColumnX, row(2), 48, 48, FormPicture("fullscreen.png"));
-  m.FullScreenButton->hint = "Switch to fullscreen and back";
+  m.FullScreenButton->hint = Tr("Switch to fullscreen and back");
   m.SpeakerButtonOff = &f.AddImage("SpeakerButtonOff", kColumnX, row(1), 48, 48, FormPicture("speaker_off.png"));
-  m.SpeakerButtonOff->hint = "Sound is off";
+  m.SpeakerButtonOff->hint = Tr("Sound is off");
   m.SpeakerButtonOn = &f.AddImage("SpeakerButtonOn", kColumnX, row(1), 48, 48, FormPicture("speaker_on.png"));
-  m.SpeakerButtonOn->hint = "Sound is on";
+  m.SpeakerButtonOn->hint = Tr("Sound is on");
   // Hidden until the menu opens: in their column they lie over the right panel's buttons.
   for (Widget* w : {m.b_gamepad, m.b_hand, m.b_help, m.b_off, m.b_pause, m.b_play, m.FullScreenButton,
                     m.SpeakerButtonOff, m.SpeakerButtonOn})

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/Rounding.h"
+#include "common/Tr.h"
 #include "game/Balls.h"
 #include "game/Collisions.h"
 #include "game/Game.h"
@@ -140,7 +141,7 @@ uint8_t FirstDirection(uint8_t bits) {
 void LiveSteering(Game& g, TSprite& r) {
   GameState& st = g.st;
   if (st.TimeBonus == 0) {
-    KillRunner(g, r, nullptr, 0, "Out of time");
+    KillRunner(g, r, nullptr, 0, N_("Out of time"));
     return;
   }
   // Once per update pass (the runner may step several times in one): a direction newly pressed.
@@ -334,7 +335,7 @@ bool RunnerTryStep(Game& g, TSprite& r, TSprite* ahead) {
     result = true;
   } else if (IsMonster(ahead)) {
     if (ahead->SleepingStart == 0) {
-      KillRunner(g, r, ahead, ahead->FigNr, "Killed by enemy");
+      KillRunner(g, r, ahead, ahead->FigNr, N_("Killed by enemy"));
       result = false;
     } else {
       result = true;  // a sleeping monster can be walked through

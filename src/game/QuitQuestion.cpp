@@ -1,6 +1,7 @@
 #include "game/QuitQuestion.h"
 
 #include "common/Consts.h"
+#include "common/Tr.h"
 #include "game/Game.h"
 #include "game/Hud.h"
 
@@ -35,8 +36,8 @@ QuitQuestion::Answer QuitQuestion::Keys(std::array<uint8_t, 256>& keys, bool in_
 
 void DrawQuitQuestion(const Game& g, Canvas& c) {
   c.FillRect(RectF{0, 0, float(c.Width()), float(c.Height())}, 0xFF000000, 0.55f);
-  WriteEndTextLine(g, c, "Quit the game?", 96, -0.6f);
-  WriteEndTextLine(g, c, "Enter or Esc: quit    any other key: play on", 40, 0.9f);
+  WriteEndTextLine(g, c, Tr("Quit the game?"), 96, -0.6f);
+  WriteEndTextLine(g, c, Tr("Enter or Esc: quit    any other key: play on"), 40, 0.9f);
 }
 
 }  // namespace kirpo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/Tr.h"
 #include "game/Collisions.h"
 #include "game/Game.h"
 #include "game/MainFormLayout.h"
@@ -49,9 +50,9 @@ void ExitWholeGameAnswered(Game& g, bool yes, bool no) {
       return;
     }
     st.Runner = 0;
-    KillRunner(g, *runner, nullptr, 0, "Game aborted");
+    KillRunner(g, *runner, nullptr, 0, N_("Game aborted"));
   } else if (no && st.BonusTimer.Enabled) {
-    KillRunner(g, *runner, nullptr, 0, "Killed by user");
+    KillRunner(g, *runner, nullptr, 0, N_("Killed by user"));
   }
 }
 

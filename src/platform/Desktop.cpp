@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/Tr.h"
+
 namespace kirpo {
 
 // $HOME, else the home folder the user database gives (HOME is unset for some services).
@@ -33,7 +35,7 @@ void ShowErrorDialog(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
   if (!CanShowDialogs()) return;
   SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0,
-                              "OK"};
+                              Tr("OK")};
   SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, nullptr, "Kirpo", text.c_str(), 1, &ok, nullptr};
   int pressed = 0;
   SDL_ShowMessageBox(&box, &pressed);
@@ -54,9 +56,9 @@ DialogAnswer AskYesNoCancel(const std::string& text) {
     std::fprintf(stderr, "%s (no display: Cancel)\n", text.c_str());
     return DialogAnswer::Cancel;
   }
-  SDL_MessageBoxButtonData buttons[3] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-                                         {0, 0, "No"},
-                                         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "Cancel"}};
+  SDL_MessageBoxButtonData buttons[3] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, Tr("Yes")},
+                                         {0, 0, Tr("No")},
+                                         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, Tr("Cancel")}};
   SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Kirpo", text.c_str(), 3, buttons, nullptr};
   int pressed = -1;
   if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0 || pressed == 2) return DialogAnswer::Cancel;

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/Tr.h"
+
 namespace kirpo {
 
 bool FileExists(const std::string& path) {
@@ -163,12 +165,13 @@ bool MakeDirs(const std::string& path) {
 namespace kirpo {
 
 std::string DescribeWriteError(const std::string& path, int error_number) {
-  std::string text = "Cannot write " + path + ": " + std::strerror(error_number);
+  const std::string why = std::strerror(error_number);
   if (error_number == ENOSPC || error_number == EDQUOT)
-    text += ". The disk is full: free some space, then start Kirpo again.";
-  else if (error_number == EACCES || error_number == EPERM || error_number == EROFS)
-    text += ". Kirpo may not write there: make the folder writable, then start Kirpo again.";
-  return text;
+    return TrWith("Cannot write %s: %s. The disk is full: free some space, then start Kirpo again.", {path, why});
+  if (error_number == EACCES || error_number == EPERM || error_number == EROFS)
+    return TrWith("Cannot write %s: %s. Kirpo may not write there: make the folder writable, then start Kirpo again.",
+                  {path, why});
+  return TrWith("Cannot write %s: %s", {path, why});
 }
 
 std::string ExplainFolderProblem(const std::string& dir) {
@@ -178,17 +181,19 @@ std::string ExplainFolderProblem(const std::string& dir) {
   if (!p.has_filename()) p = p.parent_path();
   if (fs::is_directory(p, ec)) {
     if (::access(p.c_str(), W_OK | X_OK) == 0) return {};
-    return "Kirpo's data folder " + p.string() + " is not writable (" + std::strerror(errno) +
-           "): make it writable, then start Kirpo again.";
+    return TrWith("Kirpo's data folder %s is not writable (%s): make it writable, then start Kirpo again.",
+                  {p.string(), std::strerror(errno)});
   }
   // The first part of the path that exists and is no folder is what stands in the way.
   for (fs::path part = p; !part.empty() && part != part.root_path(); part = part.parent_path()) {
     if (fs::exists(fs::symlink_status(part, ec)) && !fs::is_directory(part, ec))
-      return "Kirpo's data folder " + p.string() + " cannot be made: " + part.string() +
-             " is a file, not a folder. Move or delete that file, then start Kirpo again.";
+      return TrWith("Kirpo's data folder %s cannot be made: %s is a file, not a folder. Move or delete that file, "
+                    "then start Kirpo again.",
+                    {p.string(), part.string()});
   }
-  return "Kirpo's data folder " + p.string() + " cannot be made: check that its parent folder exists and is writable, "
-         "then start Kirpo again.";
+  return TrWith("Kirpo's data folder %s cannot be made: check that its parent folder exists and is writable, then "
+                "start Kirpo again.",
+                {p.string()});
 }
 
 bool ProcessAlive(long pid) {

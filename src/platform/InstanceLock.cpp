@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "common/Tr.h"
+
 namespace kirpo {
 
 DataFolderLock::DataFolderLock(const std::string& dir) {
@@ -27,9 +29,9 @@ DataFolderLock::~DataFolderLock() {
 }
 
 std::string DataFolderLock::Explain(const std::string& dir) {
-  return "Kirpo is already running with the data folder " + dir +
-         ".\r\nOnly one Kirpo at a time can keep its scores and saved game there: switch to the Kirpo "
-         "that is running, or close it and start Kirpo again.";
+  return TrWith("Kirpo is already running with the data folder %s.", {dir}) + "\r\n" +
+         Tr("Only one Kirpo at a time can keep its scores and saved game there: switch to the Kirpo that is running, "
+            "or close it and start Kirpo again.");
 }
 
 }  // namespace kirpo

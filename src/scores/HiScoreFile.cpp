@@ -7,6 +7,7 @@
 
 #include "common/Consts.h"
 #include "common/Errors.h"
+#include "common/Tr.h"
 #include "platform/FileUtil.h"
 #include "settings/Settings.h"
 
@@ -115,21 +116,21 @@ bool WriteHiScoreFile(const std::string& path, const HiScoreList& list, std::str
   try {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-      return fail(path + " is a folder, not a file: move or delete that folder so that scores can be saved.");
+      return fail(TrWith("%s is a folder, not a file: move or delete that folder so that scores can be saved.", {path}));
     if (FileExists(path)) {
       std::vector<uint8_t> bytes;
       const bool read = ReadFileBytes(path, bytes, MaxFileSize + 1);
       if (!read || !IsSoundHiScoreFile(std::string(bytes.begin(), bytes.end()))) {
         // Without the copy the damaged entries would be gone for good; the new one stays in memory.
         if (!CopyFileAtomically(path, path + ".bad"))
-          return fail("Cannot keep a copy of the damaged " + path + ": " + std::strerror(errno) + ".");
+          return fail(TrWith("Cannot keep a copy of the damaged %s: %s.", {path, std::strerror(errno)}));
       }
     }
     const std::string text = FormatHiScores(list);
     if (!WriteFileAtomically(path, text.data(), text.size())) return fail(DescribeWriteError(path, errno));
     return true;
   } catch (const std::exception& e) {
-    return fail("Cannot write " + path + ": " + e.what());
+    return fail(TrWith("Cannot write %s: %s", {path, e.what()}));
   }
 }
 

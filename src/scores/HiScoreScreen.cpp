@@ -1,6 +1,7 @@
 #include "scores/HiScoreScreen.h"
 
 #include "common/Rounding.h"
+#include "common/Tr.h"
 #include "game/Game.h"
 #include "game/Hud.h"
 #include "platform/Bitmap.h"
@@ -59,7 +60,7 @@ void DrawHiScoreTable(const Game& g, Canvas& canvas) {
 
   float y = float(Round(h * 0.2));
   const int h72 = LineHeight(g, *c, 72, true);
-  myWriteTextEx(g, *c, RectF{0, y, w - 256 * scale, y + 5.0f * h72}, "High Scores", 72, TitleColour, 1, 1.0f,
+  myWriteTextEx(g, *c, RectF{0, y, w - 256 * scale, y + 5.0f * h72}, Tr("High Scores"), 72, TitleColour, 1, 1.0f,
                 TextAlign::Center, TextAlign::Leading, false);
   y += float(Round(h72 * 1.25));
   const float r = (float(Round(h * 0.875)) - y) / 11;

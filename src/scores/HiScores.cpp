@@ -4,6 +4,7 @@
 
 #include "common/Consts.h"
 #include "common/Errors.h"
+#include "common/Tr.h"
 #include "game/Game.h"
 #include "game/GameFlow.h"
 #include "platform/Clock.h"
@@ -86,7 +87,7 @@ bool SaveNewHiScore(Game& g, const std::string& name) {
   std::string why;
   if (WriteHiScoreFile(FileOf(g, b.TableDifficulty), b.HiScoreTable, &why)) return true;
   // The table shows the name as if it were kept; the player must learn that it is not.
-  g.shell->ShowNotice("Your high score could not be saved. " + why);
+  g.shell->ShowNotice(TrWith("Your high score could not be saved. %s", {why}));
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/Consts.h"
+#include "common/Tr.h"
 #include "game/Game.h"
 #include "game/MainFormLayout.h"
 #include "platform/Clock.h"
@@ -34,7 +35,7 @@ NameEntryForm::NameEntryForm(Game& g) : g_(g) {
 
   PNPTitel = &form.AddLabel("PNPTitel", kLeft, kTop + 24, 1020 - 2 * kLeft, 60, "", 48, kYellow, TextAlign::Center);
   PNPTitel->bold = true;
-  EYNLabel = &form.AddLabel("EYNLabel", kLeft, kTop + 81, kWidth, 34, "Enter Your Name", 24, kAqua,
+  EYNLabel = &form.AddLabel("EYNLabel", kLeft, kTop + 81, kWidth, 34, Tr("Enter Your Name"), 24, kAqua,
                             TextAlign::Center);
   PlayersName = &form.AddLabel("PlayersName", kLeft, kTop + 138, 1020 - 2 * kLeft, 46, EmptyNameField, 32,
                                kLightGreen, TextAlign::Center);
@@ -51,7 +52,7 @@ NameEntryForm::NameEntryForm(Game& g) : g_(g) {
 
   DeleteKey = &form.AddImage("DeleteKey", kLeft + 692, kTop + 340, 32, 32, FormPicture("delete.png"));
   DeleteKey->opacity = kKeyOpacity;
-  DeleteKey->hint = "Delete";
+  DeleteKey->hint = Tr("Delete");
   DeleteKey->on_click = [this] { AClick("<"); };
   DeleteKey->on_mouse_enter = [this] { Light(*DeleteKey); };
   DeleteKey->on_mouse_leave = [this] { Light(*DeleteKey); };
@@ -61,7 +62,7 @@ NameEntryForm::NameEntryForm(Game& g) : g_(g) {
 
   OKbutton = &form.AddImage("OKbutton", kLeft + 20, kTop + 16, 50, 50, FormPicture("ok.png"));
   OKbutton->opacity = kKeyOpacity;
-  OKbutton->hint = "OK";
+  OKbutton->hint = Tr("OK");
   OKbutton->on_click = [this] { ReturnToCaller(); };
   OKbutton->on_mouse_enter = [this] { OKbutton->opacity = 1; };
   OKbutton->on_mouse_leave = [this] { OKbutton->opacity = kKeyOpacity; };

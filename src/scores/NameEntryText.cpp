@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/Tr.h"
 #include "scores/HiScoreFile.h"
 
 namespace kirpo {
@@ -50,8 +51,8 @@ std::string TypeCharacter(const std::string& field, char c) {
 }
 
 std::string NameEntryTitle(int32_t rank) {
-  if (rank == 0) return "New HiScore !";
-  return "Rank " + std::to_string(rank + 1) + " in Top 10 !";
+  if (rank == 0) return Tr("New HiScore !");
+  return TrWith("Rank %s in Top 10 !", {std::to_string(rank + 1)});
 }
 
 int64_t NameEntryBlinkMs(int32_t rank) { return rank == 0 ? 50 : 500; }

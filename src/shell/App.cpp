@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "common/Tr.h"
 #include "game/GameFlow.h"
 #include "game/GameFrame.h"
 #include "game/Hud.h"
@@ -28,7 +29,7 @@
 namespace kirpo {
 
 namespace {
-const char* const kDifficultyNames[3] = {"EASY", "HARD", "CRAZY"};
+const char* const kDifficultyNames[3] = {N_("EASY"), N_("HARD"), N_("CRAZY")};
 }  // namespace
 
 App::App(Host& host, std::string exe_dir, std::string data_dir, std::unique_ptr<AudioBackend> audio)
@@ -129,7 +130,7 @@ void App::StartUpAtLevel(int32_t level, int32_t difficulty, const std::function<
   if (difficulty < 0 || difficulty > 2) difficulty = 0;  // as a stored difficulty out of range
   g.st.Difficulty = difficulty;
   g.mf.DifficultyImageIndex = difficulty;
-  g.mf.f1Difficulty->text = kDifficultyNames[difficulty];
+  g.mf.f1Difficulty->text = Tr(kDifficultyNames[difficulty]);
   g.st.StartLevel = level;
   g.st.Demomode = false;
   g.st.GameRunning = true;
@@ -156,7 +157,7 @@ void App::LoadStartUpData() {
   if (difficulty < 0 || difficulty > 2) difficulty = 0;
   g.st.Difficulty = difficulty;
   g.mf.DifficultyImageIndex = difficulty;
-  g.mf.f1Difficulty->text = kDifficultyNames[difficulty];
+  g.mf.f1Difficulty->text = Tr(kDifficultyNames[difficulty]);
   g.st.ProceedLevel = g.settings.ReadInt("ProceedLevel", -1);
   stretch_ = g.settings.ReadInt("Stretch", 0) == 1;
 
@@ -270,7 +271,7 @@ void App::UpdateGameFrame(Canvas& canvas) {
   if (g.st.AppStartedAt == 0) return;
   const int64_t now = GameTicks();
   if (TicksBetween(now, g.st.LastCaptionAt) >= 1000) {
-    host_.SetCaption(host_.IsFullScreen() ? "" : WindowCaption);
+    host_.SetCaption(host_.IsFullScreen() ? "" : Tr(WindowCaption));
     g.st.LastCaptionAt = now;
   }
   // The rules read the picture's size (a tap's place on the field).
@@ -363,7 +364,7 @@ void App::TakeScreenshot() {
   ++g.st.ScreenshotCount;
   // The picture the window shows, drawn a moment ago: running the game frame once more for it would
   // move the game on and cost as much as a frame with every large picture decoded afresh.
-  std::string text = "Screenshot not saved: the window could not be read";
+  std::string text = Tr("Screenshot not saved: the window could not be read");
   if (std::unique_ptr<Bitmap> shown = host_.ReadPixels()) {
     const RectF r = host_.GetCanvas().PictureRect();
     const int left = std::max(0, int(r.left)), top = std::max(0, int(r.top));
@@ -375,8 +376,8 @@ void App::TakeScreenshot() {
       std::string why;
       const std::string folder = ScreenshotFolder();
       const std::string name = SaveScreenshot(picture, folder, std::time(nullptr), &why);
-      text = !name.empty() ? "Screenshot saved: " + name : "Screenshot not saved: " + why;
-      WriteLog(name.empty() ? text : "Screenshot saved: " + folder + name);
+      text = !name.empty() ? TrWith("Screenshot saved: %s", {name}) : TrWith("Screenshot not saved: %s", {why});
+      WriteLog(name.empty() ? "Screenshot not saved: " + why : "Screenshot saved: " + folder + name);
     }
   }
   notice_ = text;
@@ -419,7 +420,7 @@ void App::SetFullScreen(bool on) {
   game_.settings.WriteIni("FullScreen", on ? "1" : "0");
 }
 
-void App::OpenHelp() { OpenUrl("file://" + game_.DataDir + "help.html#Hilfe"); }
+void App::OpenHelp() { OpenUrl("file://" + TranslatedFile(game_.DataDir, "help.html") + "#Hilfe"); }
 
 void App::OpenUrl(const std::string& url) { kirpo::OpenUrl(url); }
 
@@ -436,7 +437,7 @@ void App::AskExitWholeGame() {
   {
     CloseSignalOutcome outcome(0, ClosingWrites());
     a = AskYesNoCancel(
-        "Do you want to exit whole game?\n\nYes: the game ends.  No: this cook dies.  Cancel: play on.");
+        Tr("Do you want to exit whole game?\n\nYes: the game ends.  No: this cook dies.  Cancel: play on."));
   }
   SetPaused(was_paused, GameTicks());
   ExitWholeGameAnswered(game_, a == DialogAnswer::Yes, a == DialogAnswer::No);
@@ -447,7 +448,7 @@ void App::EndPause(Game&) { SetPaused(false, GameTicks()); }
 void App::ShowNotice(const std::string& text) {
   own_dialog_focus_ = true;  // as for the kill question: the message box's focus is no reason to pause
   CloseSignalOutcome outcome(0, ClosingWrites());
-  ShowInfoDialog(text, "OK");
+  ShowInfoDialog(text, Tr("OK"));
 }
 
 }  // namespace kirpo

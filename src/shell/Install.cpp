@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/Errors.h"
+#include "common/Tr.h"
 #include "platform/FileUtil.h"
 #include "settings/Settings.h"
 
@@ -26,10 +27,12 @@ const char* const kCrLf = "\r\n";
 const char* const kStagingPrefix = ".unpacking-";
 
 [[noreturn]] void InstallError(std::string diagnostics) {
-  for (const char* line : {" ", "ERROR - Installation cannot proceed!", " ", "Please make a screenshot of",
-                           "this msg and mail it", "to the author of this app:", " ",
-                           "--> support@kirpo-game.example", " ", "Thank you for your support!"})
-    diagnostics += std::string(line) + kCrLf;
+  // TRANSLATORS: the lines of the message under a failed installation's report; the three lines
+  // from "Please make a screenshot of" to "to the author of this app:" form one sentence.
+  for (const char* line : {" ", N_("ERROR - Installation cannot proceed!"), " ", N_("Please make a screenshot of"),
+                           N_("this msg and mail it"), N_("to the author of this app:"), " ",
+                           "--> support@kirpo-game.example", " ", N_("Thank you for your support!")})
+    diagnostics += std::string(*line == ' ' || *line == '-' ? line : Tr(line)) + kCrLf;
   throw FatalErrorException(2, diagnostics, true);
 }
 
@@ -109,9 +112,9 @@ void CheckFreeSpace(const std::string& data_dir, const std::vector<PackageEntry>
   if (::statvfs(data_dir.c_str(), &vfs) != 0) return;  // the writes themselves will tell
   const uint64_t free_bytes = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
   if (free_bytes < needed)
-    throw std::runtime_error("Not enough free disk space for Kirpo's data in " + data_dir + ": it needs " +
-                             Megabytes(needed) + ", " + Megabytes(free_bytes) +
-                             " are free. Free some space, then start Kirpo again.");
+    throw std::runtime_error(TrWith("Not enough free disk space for Kirpo's data in %s: it needs %s, %s are free. "
+                                    "Free some space, then start Kirpo again.",
+                                    {data_dir, Megabytes(needed), Megabytes(free_bytes)}));
 }
 
 // Streams one entry to its file, so memory stays bounded whatever the entry's size, and stops

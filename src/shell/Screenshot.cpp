@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/Tr.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Desktop.h"
@@ -56,11 +57,11 @@ std::string ScreenshotName(std::time_t when, int attempt) {
 std::string SaveScreenshot(const Bitmap& picture, const std::string& folder, std::time_t when, std::string* error) {
   const std::vector<uint8_t> png = picture.EncodePng();
   if (png.empty()) {
-    if (error) *error = "the picture could not be encoded";
+    if (error) *error = Tr("the picture could not be encoded");
     return {};
   }
   if (!MakeDirs(folder)) {
-    if (error) *error = "Cannot make the folder " + folder;
+    if (error) *error = TrWith("Cannot make the folder %s", {folder});
     return {};
   }
   for (int attempt = 1; attempt <= 1000; ++attempt) {
@@ -71,7 +72,7 @@ std::string SaveScreenshot(const Bitmap& picture, const std::string& folder, std
       return {};
     }
   }
-  if (error) *error = "every name for this second is taken in " + folder;
+  if (error) *error = TrWith("every name for this second is taken in %s", {folder});
   return {};
 }
 

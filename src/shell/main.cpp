@@ -24,13 +24,14 @@ int Fail(const kirpo::FatalErrorException& e, const std::string& data_dir) {
   if (e.ToClipboard()) {
     kirpo::SetClipboardText(text);
     const std::string saved = kirpo::SaveInstallReport(text, data_dir);
-    if (!saved.empty()) text += "\r\nThis report is also saved in the file\r\n" + saved + "\r\n";
+    if (!saved.empty())
+      text += std::string("\r\n") + kirpo::Tr("This report is also saved in the file") + "\r\n" + saved + "\r\n";
   }
   if (!text.empty()) {
     // A close signal while the message is up ends the program as the message's button would.
     kirpo::CloseSignalOutcome outcome(e.Code());
     kirpo::ShowErrorDialog(text);
-    kirpo::ShowInfoDialog("Application terminated", "Close");
+    kirpo::ShowInfoDialog(kirpo::Tr("Application terminated"), kirpo::Tr("Close"));
   }
   return e.Code();
 }
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
   kirpo::InitTranslations(exe_dir);
   std::string error;
   const auto no_window = [&error] {
-    std::fprintf(stderr, "Kirpo cannot open its window: %s\n", error.c_str());
+    std::fprintf(stderr, "%s\n", kirpo::TrWith("Kirpo cannot open its window: %s", {error}).c_str());
     SDL_Quit();
     return kirpo::ExitNoWindow;
   };
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return kirpo::ExitAlreadyRunning;
   }
-  std::unique_ptr<kirpo::Host> host = kirpo::CreateWindowHost(960, 600, kirpo::WindowCaption, false, &error);
+  std::unique_ptr<kirpo::Host> host = kirpo::CreateWindowHost(960, 600, kirpo::Tr(kirpo::WindowCaption), false, &error);
   if (!host) return no_window();
   int code = 0;
   try {
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     code = Fail(kirpo::FatalErrorException(kirpo::ExitUnexpected, e.what()), data_dir);
   } catch (...) {
-    code = Fail(kirpo::FatalErrorException(kirpo::ExitUnexpected, "Unexpected error"), data_dir);
+    code = Fail(kirpo::FatalErrorException(kirpo::ExitUnexpected, kirpo::Tr("Unexpected error")), data_dir);
   }
   host.reset();
   SDL_Quit();

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "common/Consts.h"
+#include "common/Tr.h"
 #include "platform/FileUtil.h"
 #include "common/Errors.h"
 #include "sprites/Sprite.h"
@@ -208,7 +209,7 @@ void SlotSoundPlayer::PassSlot(Slot& s) {
           // The main thread ends the program with this; the worker only stops.
           std::lock_guard<std::mutex> fl(fatal_mutex_);
           if (fatal_code_ == 0) {
-            fatal_text_ = s.handle == 0 ? "Error creating audio stream!" : "Error playing stream!";
+            fatal_text_ = s.handle == 0 ? Tr("Error creating audio stream!") : Tr("Error playing stream!");
             fatal_code_ = s.handle == 0 ? ExitAudioStream : ExitAudioPlay;
           }
           s.status = Free;

@@ -6,6 +6,7 @@
 
 #include "common/Consts.h"
 #include "common/Errors.h"
+#include "common/Tr.h"
 #include "game/Game.h"
 #include "game/MainFormLayout.h"
 #include "platform/Clock.h"
@@ -28,7 +29,7 @@ constexpr int kLevelCount = LastLevel + 1;
 // The level preview sheet: cells of 280 x 200 in rows of five.
 constexpr int kPreviewSheet = 37;
 constexpr float kCellW = 280, kCellH = 200;
-const char* const kDifficultyNames[3] = {"EASY", "HARD", "CRAZY"};
+const char* const kDifficultyNames[3] = {N_("EASY"), N_("HARD"), N_("CRAZY")};
 
 RectF PreviewCell(int level) {
   const float x = float(level % 5) * kCellW, y = float(level / 5) * kCellH;
@@ -72,10 +73,10 @@ StartForm::StartForm(Game& g) : g_(g) {
     t.parent = &p;
     return &p;
   };
-  p_main = panel("p_main", "MaintTitle", "Menu");
-  b_newgame = &CornerButton("b_newgame", p_main, 90, "New Game");
-  b_difficulty = &CornerButton("b_difficulty", p_main, 200, "Difficulty");
-  b_Training = &CornerButton("b_Training", p_main, 310, "Training");
+  p_main = panel("p_main", "MaintTitle", Tr("Menu"));
+  b_newgame = &CornerButton("b_newgame", p_main, 90, Tr("New Game"));
+  b_difficulty = &CornerButton("b_difficulty", p_main, 200, Tr("Difficulty"));
+  b_Training = &CornerButton("b_Training", p_main, 310, Tr("Training"));
   ButtonPicture(b_newgame)->picture = FormPicture("rakete.png");
   ButtonPicture(b_Training)->picture = FormPicture("hantel.png");
   b_newgame->on_click = [this] { NewGameButtonClick(); };
@@ -83,10 +84,10 @@ StartForm::StartForm(Game& g) : g_(g) {
   b_Training->on_click = [this] { b_TrainingClick(); };
   BindFocusRing({b_newgame, b_difficulty, b_Training});
 
-  p_difficulty = panel("p_difficulty", "PNPTitel", "Difficulty");
-  b_easy = &CornerButton("b_easy", p_difficulty, 90, "Easy");
-  b_hard = &CornerButton("b_hard", p_difficulty, 200, "Hard");
-  b_crazy = &CornerButton("b_crazy", p_difficulty, 310, "Crazy");
+  p_difficulty = panel("p_difficulty", "PNPTitel", Tr("Difficulty"));
+  b_easy = &CornerButton("b_easy", p_difficulty, 90, Tr("Easy"));
+  b_hard = &CornerButton("b_hard", p_difficulty, 200, Tr("Hard"));
+  b_crazy = &CornerButton("b_crazy", p_difficulty, 310, Tr("Crazy"));
   const std::array<Widget*, 3> levels{b_easy, b_hard, b_crazy};
   for (int d = 0; d < 3; ++d) {
     ButtonPicture(levels[d])->picture = difficulty_pictures_[d];
@@ -94,18 +95,18 @@ StartForm::StartForm(Game& g) : g_(g) {
   }
   BindFocusRing(levels);
 
-  p_training = panel("p_training", "SelectLevelTitle", "Select Level");
+  p_training = panel("p_training", "SelectLevelTitle", Tr("Select Level"));
   BuildTraining();
   BuildLinks();
 
   Versionsnummer = &form.AddLabel("Versionsnummer", 500, 12, 128, 20, "5-0-0", 14, 0xFFB0B0B0, TextAlign::Trailing);
   Exitbutton = &form.AddImage("Exitbutton", 8, 16, 50, 50, FormPicture("exit.png"));
   Exitbutton->on_click = [this] { ExitbuttonClick(); };
-  Exitbutton->hint = "Back";
+  Exitbutton->hint = Tr("Back");
 
   HelpButton = &form.AddImage("HelpButton", 582, 34, 46, 46, FormPicture("help.png"));
   HelpButton->on_click = [this] { g_.shell->OpenHelp(); };
-  HelpButton->hint = "Help (F1)";
+  HelpButton->hint = Tr("Help (F1)");
 
   form.on_key_down = [this](int vk, bool) {
     if (vk == VK_F1) {
@@ -232,7 +233,7 @@ void StartForm::BuildTraining() {
   StartLevelButton->parent = p_training;
   StartLevelButton->hit_test = true;
   StartLevelButton->on_click = [this] { StartLevelButtonClick(); };
-  Widget& start = form.AddLabel("StartLabel", kLeft + 330, kTop + 230, 260, 80, "Start", 40, 0xFFFFFFFF,
+  Widget& start = form.AddLabel("StartLabel", kLeft + 330, kTop + 230, 260, 80, Tr("Start"), 40, 0xFFFFFFFF,
                                 TextAlign::Center);
   start.valign = TextAlign::Center;
   start.bold = true;
@@ -278,14 +279,14 @@ void StartForm::BuildLinks() {
   for (int i = 0; i < 5; ++i) {
     const Link& l = kLinks[i];
     const float w = kIcon + kCharW * float(std::string(l.text).size()) + gap;
-    const std::string url = "file://" + g_.DataDir + "help.html#" + l.anchor;
+    const std::string url = "file://" + TranslatedFile(g_.DataDir, "help.html") + "#" + l.anchor;
     Widget& icon = form.AddImage(std::string(l.name) + "Icon", x, y + 2, 28, 28, FormPicture(l.icon));
     icon.hit_test = false;
     Widget& label = form.AddLabel(l.name, x + kIcon, y, w - kIcon, 32, l.text, 10, kYellow);
     label.valign = TextAlign::Center;
     Widget& button = form.AddPanel(std::string(l.name) + "Button", x, y, w - gap, 32, 0);
     button.hit_test = true;
-    button.hint = "Opens the help page about it";
+    button.hint = Tr("Opens the help page about it");
     button.on_click = [this, url] { g_.shell->OpenUrl(url); };
     if (i == 0) KirpoLink = &label;
     if (i == 4) {
@@ -297,7 +298,7 @@ void StartForm::BuildLinks() {
         BratwickFragezeichen->visible = false;
       } else {
         Bratwick_Icon->visible = false;
-        BratwickLink->text = "Comming soon...";
+        BratwickLink->text = Tr("Comming soon...");
       }
     }
     x += w;
@@ -326,7 +327,7 @@ void StartForm::ReturnToCaller(bool start) {
   g_.st.StartGameRequested = start;
   Timer2->Enable(false, GameTicks());
   const int d = g_.st.Difficulty % 3;
-  if (g_.mf.f1Difficulty) g_.mf.f1Difficulty->text = g_.st.StartLevel < 1 ? kDifficultyNames[d] : "TRAINING";
+  if (g_.mf.f1Difficulty) g_.mf.f1Difficulty->text = Tr(g_.st.StartLevel < 1 ? kDifficultyNames[d] : N_("TRAINING"));
   g_.shell->ShowMainForm(true);
 }
 
@@ -399,7 +400,7 @@ void StartForm::StartLevelButtonClick() {
 void StartForm::ListBox1Change() {
   if (ListBox1->Selected() < 0) return;
   SelectedLevel = ListBox1->Selected();
-  if (Widget* label = form.Find("LevelLabel")) label->text = "Level " + std::to_string(SelectedLevel + 1);
+  if (Widget* label = form.Find("LevelLabel")) label->text = TrWith("Level %s", {std::to_string(SelectedLevel + 1)});
 }
 
 void StartForm::Timer2Timer() {

@@ -245,9 +245,9 @@ TEST(AssetsSounds, EverySoundIsAudible16BitPcmAt44100HzWithoutClipping) {
   }
 }
 
-TEST(AssetsHelp, HelpPageIsOfflineAndHasItsAnchors) {
-  const std::string html = ReadFile(kAssets + "help.html");
+void CheckHelpPage(const std::string& html, const std::string& language) {
   ASSERT_FALSE(html.empty());
+  EXPECT_NE(html.find("<html lang=\"" + language + "\">"), std::string::npos);
   // The menu's help icon opens the page at #Hilfe; the start menu's links jump to their games.
   for (const char* id : {"Hilfe", "korvane", "sprekko", "dubbel", "bratwick", "kirpo-android"}) {
     EXPECT_NE(html.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
@@ -264,6 +264,14 @@ TEST(AssetsHelp, HelpPageIsOfflineAndHasItsAnchors) {
     EXPECT_TRUE(fs::exists(kAssets + file)) << file;
   }
   EXPECT_GT(pictures, 0);
+}
+
+TEST(AssetsHelp, HelpPageIsOfflineAndHasItsAnchors) {
+  // The German page is opened instead of the English one with the German catalogue, at the same anchors.
+  for (const auto& [page, language] : {std::pair{"help.html", "en"}, std::pair{"help.de.html", "de"}}) {
+    SCOPED_TRACE(page);
+    CheckHelpPage(ReadFile(kAssets + page), language);
+  }
 }
 
 }  // namespace

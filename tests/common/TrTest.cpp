@@ -44,6 +44,8 @@ TEST_F(TrTest, TheLanguageFollowsTheEnvironmentAndFallsBackToEnglish) {
       {"xx:de", nullptr, nullptr, kGerman},     // the first language with a catalogue
       {"de", nullptr, "xx_YY.UTF-8", kGerman},  // a locale this system has not generated
       {"fr", nullptr, nullptr, kEnglish},       // no French catalogue
+      {"xx", nullptr, nullptr, kEnglish},       // no such language at all
+      {nullptr, nullptr, "de_DE.UTF-8", kGerman},  // LANG alone, generated or not
       {nullptr, nullptr, nullptr, kEnglish},
       {"de", "C", nullptr, kEnglish},           // LC_ALL=C asks for the untranslated texts
   };
@@ -68,6 +70,29 @@ TEST_F(TrTest, AnInstalledProgramReadsTheCataloguesOfItsInstallation) {
   SetLanguage("de", nullptr, nullptr);
   InitTranslations(exe_dir);
   EXPECT_STREQ(Tr(kEnglish), kGerman);
+}
+
+TEST_F(TrTest, TheHelpPageFollowsTheLanguageOfTheTexts) {
+  test::TempDir data;
+  data.Write("help.html", "en");
+  data.Write("help.de.html", "de");
+  test::TempDir older;  // unpacked from a package that had no German page yet
+  older.Write("help.html", "en");
+  struct Case {
+    const char* language;
+    const test::TempDir& dir;
+    const char* expected;
+  } cases[] = {
+      {"de", data, "help.de.html"},
+      {"xx:de", data, "help.de.html"},
+      {"xx", data, "help.html"},
+      {"de", older, "help.html"},
+  };
+  for (const Case& c : cases) {
+    SetLanguage(c.language, nullptr, nullptr);
+    InitTranslations(KIRPO_BINARY_DIR "/");
+    EXPECT_EQ(TranslatedFile(c.dir.Path(), "help.html"), c.dir.Path() + c.expected) << c.language;
+  }
 }
 
 }  // namespace

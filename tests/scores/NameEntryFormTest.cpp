@@ -14,6 +14,7 @@
 #include "scores/HiScores.h"
 #include "shell/App.h"
 #include "shell/AppFixture.h"
+#include "support/Language.h"
 #include "support/TempDir.h"
 
 namespace kirpo {
@@ -246,6 +247,42 @@ TEST_F(NameEntryFormTest, EscOrClosingTheWindowSavesTheNameTypedSoFar) {
     fs::remove(data + "hiscore_h.txt");
   }
 }
+
+// The same name entry in another language: only its words change, never the keys of the keyboard
+// on the screen nor the characters a name may hold (the table files are read in every language).
+struct NameEntryLanguageTest : NameEntryFormTest, ::testing::WithParamInterface<const char*> {
+  std::unique_ptr<test::ScopedLanguage> language;
+  void SetUp() override {
+    language = std::make_unique<test::ScopedLanguage>(GetParam());
+    NameEntryFormTest::SetUp();
+  }
+  void TearDown() override {
+    app.reset();
+    language.reset();
+  }
+};
+
+TEST_P(NameEntryLanguageTest, KeyboardAndAcceptedCharactersStayTheSame) {
+  EndGameWithTopScore();
+  NameEntryForm& f = Entry();
+  const bool german = std::string(GetParam()) == "de";
+  EXPECT_EQ(f.PNPTitel->text, german ? "Neuer Highscore!" : "New HiScore !");
+  std::string captions;
+  for (const auto& [caption, key] : f.Keys()) {
+    captions += caption + " ";
+    const Widget* label = f.form.Find("Label" + caption);
+    ASSERT_TRUE(label) << caption;
+    EXPECT_EQ(label->text, caption);
+  }
+  EXPECT_EQ(captions, "Q W E R T Y U I O P A S D F G H J K L Z X C V B N M _____ . , : - / * ");
+  // Umlauts, sharp s and accents are not in the table's character set, whatever the language.
+  Type(0, "M\xC3\xBC\xC3\x9F \xC3\xA4-\xC3\xA9/7?x");
+  EXPECT_EQ(f.PlayersName->text, "M -/X_______");
+  Type(VK_RETURN);
+  EXPECT_EQ(HardFile()[0].Name, "M -/X");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NameEntryLanguageTest, ::testing::Values("en", "de", "xx"));
 
 }  // namespace
 }  // namespace kirpo

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a translation template lags behind the English sources (a text changed or added
-# without tools/i18n/update-po.sh) or a language's catalogue has an untranslated or fuzzy entry.
+# without tools/i18n/update-po.sh), when a C++ file marks texts with Tr(), TrWith() or N_() but is
+# missing from po/POTFILES.in (its texts would never reach the catalogue), or when a language's
+# catalogue has an untranslated or fuzzy entry.
 # Usage: check-translations.sh SOURCE_DIR
 set -euo pipefail
 src=$(cd "$1" && pwd)
@@ -11,6 +13,12 @@ trap 'rm -rf "$tmp"' EXIT
 # Only the texts count: dates and line numbers in the comments may differ.
 texts() { msgcat --no-location --sort-output --no-wrap "$1" | sed '/^"POT-Creation-Date/d; /^"PO-Revision-Date/d'; }
 failed=0
+listed=$(grep -v '^[[:space:]]*\(#\|$\)' "$src/po/POTFILES.in" | sort)
+marking=$(cd "$src" && grep -rlE '(^|[^A-Za-z0-9_])(Tr|TrWith|N_)\("' src --include='*.cpp' --include='*.h' | sort)
+unlisted=$(comm -13 <(echo "$listed") <(echo "$marking"))
+if [ -n "$unlisted" ]; then
+  echo "Files with texts for the catalogue that po/POTFILES.in does not list:"; echo "$unlisted"; failed=1
+fi
 for pot in kirpo.pot man/kirpo.6.pot; do
   if ! diff -u <(texts "$src/po/$pot") <(texts "$tmp/$pot") >"$tmp/diff"; then
     echo "po/$pot is out of date (run tools/i18n/update-po.sh):"; cat "$tmp/diff"; failed=1

@@ -19,6 +19,8 @@ class AudioBackend {
   virtual int64_t ChannelGetPosition(uint32_t handle) = 0;
   // Stops and frees the stream; harmless on a handle that is no longer valid.
   virtual void ChannelStop(uint32_t handle) = 0;
+  // The loudness of every stream, from 0 (silent) to 100, at once and for those to come.
+  virtual void SetVolume(int percent) { (void)percent; }
 };
 
 // SDL2_mixer behind the six operations.

@@ -13,7 +13,6 @@ namespace {
 constexpr uint32_t kYellow = 0xFFFFFF00;
 constexpr uint32_t kMediumBlue = 0xFF0000CD;
 constexpr uint32_t kGrey = 0xFFB0B0B0;
-// The start menu's buttons: a light gradient in a blue outline, lighter under the pointer.
 constexpr uint32_t kFill = 0xFFF4F7FF, kFillBottom = 0xFFC4D2F0, kLitFill = 0xFFFFFFFF, kLitBottom = 0xFFDCE6FF;
 // A cell waiting for its key.
 constexpr uint32_t kTakingFill = 0xFFFFF4B0, kTakingBottom = 0xFFFFD860;
@@ -34,21 +33,27 @@ std::string Fill(const char* pattern, const std::string& one) {
 
 }  // namespace
 
-Widget& OptionsPanel::Button(const std::string& name, float x, float y, float w, float h, float font) {
-  Widget& b = form_.AddPanel(name, x, y, w, h, kFill, 8);
+void MenuButtonLook(Widget& b) {
+  b.fill = kFill;
   b.fill_bottom = kFillBottom;
   b.stroke = 0xFF5A78B8;
   b.stroke_width = 2;
-  b.parent = panel_;
   b.hit_test = true;
   b.focusable = true;
   b.focus_frame = true;
+  // Only a button in its own colours lights up: one waiting for a key keeps its yellow.
   b.on_mouse_enter = [&b] {
     if (b.fill == kFill) b.fill = kLitFill, b.fill_bottom = kLitBottom;
   };
   b.on_mouse_leave = [&b] {
     if (b.fill == kLitFill) b.fill = kFill, b.fill_bottom = kFillBottom;
   };
+}
+
+Widget& OptionsPanel::Button(const std::string& name, float x, float y, float w, float h, float font) {
+  Widget& b = form_.AddPanel(name, x, y, w, h, kFill, 8);
+  MenuButtonLook(b);
+  b.parent = panel_;
   Widget& text = form_.AddLabel(name + "Text", x, y, w, h, "", font, kMediumBlue, TextAlign::Center);
   text.valign = TextAlign::Center;
   text.parent = &b;

@@ -9,6 +9,10 @@ namespace kirpo {
 
 struct Game;
 
+// The start menu's buttons: a light gradient in a blue outline, lighter under the pointer, framed
+// in orange while it has the focus.
+void MenuButtonLook(Widget& b);
+
 // The options of the start menu: every action's two keys and two pad buttons, the effects' volume,
 // the hints, and the way back to the defaults. Everything is kept in kirpo.ini as it changes.
 // A binding cell is chosen (Enter, Space, the pad's A or a click) and then takes the next key or

@@ -135,17 +135,9 @@ Widget*& StartForm::ButtonPicture(Widget* button) {
 
 Widget& StartForm::CornerButton(const std::string& name, Widget* panel, float y, const std::string& caption) {
   constexpr float w = 420, h = 97, x = kLeft + (kWidth - w) / 2;
-  Widget& b = form.AddPanel(name, x, y, w, h, 0xFFF4F7FF, 14);
-  b.fill_bottom = 0xFFC4D2F0;
-  b.stroke = 0xFF5A78B8;
-  b.stroke_width = 2;
+  Widget& b = form.AddPanel(name, x, y, w, h, 0, 14);
+  MenuButtonLook(b);
   b.parent = panel;
-  b.hit_test = true;
-  b.focusable = true;
-  b.focus_frame = true;
-  // Lit while the pointer is over it.
-  b.on_mouse_enter = [&b] { b.fill = 0xFFFFFFFF, b.fill_bottom = 0xFFDCE6FF; };
-  b.on_mouse_leave = [&b] { b.fill = 0xFFF4F7FF, b.fill_bottom = 0xFFC4D2F0; };
   Widget& pic = form.AddImage(name + "Picture", x + 8, y + 8, h - 16, h - 16, nullptr);
   pic.parent = &b;
   pic.hit_test = false;
@@ -381,18 +373,11 @@ void StartForm::BuildOptions() {
   options = std::make_unique<OptionsPanel>(form, g_, p_options);
 
   // A smaller button in the main panel's top right corner, in the style of the big ones.
-  b_options = &form.AddPanel("b_options", 446, 36, 128, 40, 0xFFF4F7FF, 10);
+  b_options = &form.AddPanel("b_options", 446, 36, 128, 40, 0, 10);
   Widget& b = *b_options;
-  b.fill_bottom = 0xFFC4D2F0;
-  b.stroke = 0xFF5A78B8;
-  b.stroke_width = 2;
+  MenuButtonLook(b);
   b.parent = p_main;
-  b.hit_test = true;
-  b.focusable = true;
-  b.focus_frame = true;
   b.hint = Tr("Keys, pad, volume and hints");
-  b.on_mouse_enter = [&b] { b.fill = 0xFFFFFFFF, b.fill_bottom = 0xFFDCE6FF; };
-  b.on_mouse_leave = [&b] { b.fill = 0xFFF4F7FF, b.fill_bottom = 0xFFC4D2F0; };
   Widget& text = form.AddLabel("b_optionsCaption", 446, 36, 128, 40, Tr("Options"), 22, kMediumBlue, TextAlign::Center);
   text.valign = TextAlign::Center;
   text.parent = &b;

@@ -10,7 +10,7 @@
 #include "platform/Host.h"
 #include "shell/App.h"
 #include "startmenu/StartForm.h"
-#include "support/TempDir.h"
+#include "shell/AppFixture.h"
 
 namespace kirpo {
 namespace {
@@ -22,19 +22,7 @@ InputEvent Event(InputEvent::Type type, int vk = 0) {
   return e;
 }
 
-struct OptionsPanelTest : ::testing::Test {
-  test::ScopedManualClock clock{0};
-  test::TempDir dir;
-  std::unique_ptr<Host> host = CreateOffscreenHost(960, 600);
-  std::unique_ptr<App> app;
-
-  std::string data;
-
-  void SetUp() override {
-    ASSERT_TRUE(host);
-    data = dir.InstallAssets("data");
-    Start();
-  }
+struct OptionsPanelTest : test::AppFixture {
   // A new run of the program on the same data folder.
   void Start() {
     app.reset();
@@ -44,19 +32,9 @@ struct OptionsPanelTest : ::testing::Test {
   StartForm& Menu() { return *app->GetStartForm(); }
   OptionsPanel& Options() { return *Menu().options; }
   void Run(int ms) { app->RunUntil(clock->Now() + ms); }
-  void Key(int vk, int settle_ms = 100) {
-    host->Inject(Event(InputEvent::Type::KeyDown, vk));
-    Run(30);
-    host->Inject(Event(InputEvent::Type::KeyUp, vk));
-    Run(settle_ms);
-  }
   void Click(const Widget& w, float at = 0.5f) {
     const Form& f = app->CurrentForm();
-    InputEvent e = Event(InputEvent::Type::MouseDown);
-    e.x = (w.x + w.w * at) * 960 / f.DesignWidth(), e.y = (w.y + w.h / 2) * 600 / f.DesignHeight();
-    host->Inject(e);
-    e.type = InputEvent::Type::MouseUp;
-    host->Inject(e);
+    QueueClickAt((w.x + w.w * at) * 960 / f.DesignWidth(), (w.y + w.h / 2) * 600 / f.DesignHeight());
     Run(100);
   }
   // From start-up into the options: Enter in the attract mode, Right to the button, Enter.

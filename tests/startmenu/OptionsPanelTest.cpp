@@ -136,6 +136,30 @@ TEST_F(OptionsPanelTest, TheRunnerWalksWithTheNewKeyAndNoLongerWithTheOldOne) {
   EXPECT_FALSE(g.st.Tot);
 }
 
+TEST_F(OptionsPanelTest, PauseAndFullScreenFollowTheirNewKeysInPlay) {
+  OpenOptions();
+  Game& g = G();
+  for (auto [action, vk] : {std::pair{Action::Pause, int('P')}, std::pair{Action::FullScreen, int('G')}}) {
+    Click(*Options().Cell(static_cast<int>(action), 0));
+    Key(vk);
+    ASSERT_EQ(g.bindings.Keys(action), (Bindings::Pair{vk, 0}));
+  }
+  Key(VK_BACK, 1000);
+  Menu().form.SetFocus(Menu().b_newgame);
+  Key(VK_RETURN, 3000);
+  ASSERT_FALSE(g.st.Demomode);
+  const struct {
+    int vk;
+    bool paused, full;
+  } cases[] = {{VK_F5, false, false}, {'P', true, false}, {'P', false, false},
+               {VK_F11, false, false}, {'G', false, true}, {'G', false, false}};
+  for (const auto& c : cases) {
+    Key(c.vk, 300);
+    EXPECT_EQ(g.st.Paused, c.paused) << KeyName(c.vk);
+    EXPECT_EQ(host->IsFullScreen(), c.full) << KeyName(c.vk);
+  }
+}
+
 TEST_F(OptionsPanelTest, VolumeHintsAndTheDefaults) {
   OpenOptions();
   Game& g = G();

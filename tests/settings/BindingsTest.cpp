@@ -179,3 +179,23 @@ TEST(KeyNames, EveryNamedKeyReadsBackAsItself) {
 
 }  // namespace
 }  // namespace kirpo
+
+namespace kirpo {
+namespace {
+
+TEST(EffectsVolumeSetting, AValueOutsideZeroToHundredMeansFullVolume) {
+  test::TempDir dir;
+  const Settings ini{dir.File("kirpo.ini")};
+  const struct {
+    const char* line;
+    int volume;
+  } cases[] = {{"", 100}, {"EffectsVolume=0", 0}, {"EffectsVolume=40", 40}, {"EffectsVolume=100", 100},
+               {"EffectsVolume=101", 100}, {"EffectsVolume=-1", 100}, {"EffectsVolume=loud", 100}};
+  for (const auto& c : cases) {
+    dir.Write("kirpo.ini", std::string(c.line) + "\r\n");
+    EXPECT_EQ(EffectsVolume(ini), c.volume) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace kirpo

@@ -82,6 +82,7 @@ enum VirtualKey : int {
   VK_DOWN = 40,
   VK_F1 = 112,
   VK_F5 = 116,
+  VK_F11 = 122,
   VK_F12 = 123,
   // A game controller's own buttons, numbered as the desktop systems number them, for what has no key.
   VK_GAMEPAD_A = 195,

@@ -52,6 +52,7 @@ struct GameState {
   int64_t FinalPhaseAt = 0;
   int32_t GameOverBusy = 0;
   bool Paused = false;
+  bool ShowHints = true;  // the goal line of the first game and the pointer's hints (an option)
   bool PauseToggleRequested = false;
   bool PauseKeyWasDown = false;  // F5 toggles on its press, not again while held
   bool CloseRequested = false;

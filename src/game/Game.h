@@ -8,6 +8,7 @@
 #include "game/MainForm.h"
 #include "game/ReplayScript.h"
 #include "levels/LevelScene.h"
+#include "settings/Bindings.h"
 #include "settings/Settings.h"
 
 namespace kirpo {
@@ -34,6 +35,8 @@ class ShellHooks {
   virtual bool IsFullScreen() { return false; }
   virtual void SetFullScreen(bool on) { (void)on; }
   virtual void OpenHelp() {}
+  // The effects' loudness, 0 to 100, at once; with sample an effect plays so that it is heard.
+  virtual void SetEffectsVolume(int percent, bool sample) { (void)percent, (void)sample; }
   // Opens a web address in the browser; failures are ignored.
   virtual void OpenUrl(const std::string& url) { (void)url; }
   // Asks the kill question; the answer is delivered later through the callback.
@@ -51,6 +54,8 @@ struct Game : LevelScene {
   ~Game();
 
   Settings settings;
+  // The player's keys and pad buttons (kirpo.ini); the defaults until the start-up reads them.
+  Bindings bindings;
   HiTimerService timers;
   MainForm mf;
   std::unique_ptr<HiScoreBoard> hiscores_;

@@ -136,7 +136,7 @@ void NewGame(Game& g, int32_t start_mode) {
   st.FinalPhase = 0;
 
   // A new installation's first game says on its first level what to do, until the first step.
-  st.ShowGoalLine = !st.Demomode && st.Level == 0 && g.settings.ReadInt("GoalShown", 0) == 0;
+  st.ShowGoalLine = !st.Demomode && st.Level == 0 && st.ShowHints && g.settings.ReadInt("GoalShown", 0) == 0;
   if (!st.Demomode) {
     st.DemoReplay = false;
     st.DemoKeys = 0;

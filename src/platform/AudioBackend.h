@@ -25,6 +25,8 @@ class AudioBackend {
     (void)resting;
     return true;
   }
+  // The loudness of every stream, from 0 (silent) to 100, at once and for those to come.
+  virtual void SetVolume(int percent) { (void)percent; }
 };
 
 // SDL2_mixer behind the six operations.

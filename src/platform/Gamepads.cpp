@@ -67,6 +67,10 @@ PadState Gamepads::Read() {
     s.b |= button(SDL_CONTROLLER_BUTTON_B);
     s.start |= button(SDL_CONTROLLER_BUTTON_START);
     s.back |= button(SDL_CONTROLLER_BUTTON_BACK);
+    s.x |= button(SDL_CONTROLLER_BUTTON_X);
+    s.y |= button(SDL_CONTROLLER_BUTTON_Y);
+    s.left_shoulder |= button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    s.right_shoulder |= button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
   }
   return s;
 }

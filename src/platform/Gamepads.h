@@ -9,6 +9,8 @@ namespace kirpo {
 struct PadState {
   bool up = false, down = false, left = false, right = false;
   bool a = false, b = false, start = false, back = false;
+  // Only for what the player binds to them.
+  bool x = false, y = false, left_shoulder = false, right_shoulder = false;
 };
 
 // Every game controller SDL has a mapping for (its built-in database, SDL_GAMECONTROLLERCONFIG),

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <mutex>
@@ -39,6 +40,12 @@ class MixerBackend final : public AudioBackend {
       return true;
     }
     return open_ || OpenOutput();
+  }
+
+  void SetVolume(int percent) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    volume_ = std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100;
+    if (open_) Mix_Volume(-1, volume_);
   }
 
   uint32_t StreamCreate(const uint8_t* data, size_t len) override {
@@ -91,6 +98,7 @@ class MixerBackend final : public AudioBackend {
     // sound is held converted to the output's format, so stereo would hold every sample twice.
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) return false;
     Mix_AllocateChannels(kChannels);
+    Mix_Volume(-1, volume_);
     open_ = true;
     return true;
   }
@@ -120,6 +128,7 @@ class MixerBackend final : public AudioBackend {
   bool initialised_ = false;
   bool open_ = false;
   uint32_t last_handle_ = 0;
+  int volume_ = MIX_MAX_VOLUME;  // guarded by mutex_
   std::map<const uint8_t*, Mix_Chunk*> chunks_;
   std::map<uint32_t, Stream> streams_;
   std::array<uint64_t, kChannels> channel_generation_{};

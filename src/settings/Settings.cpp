@@ -89,20 +89,26 @@ std::string Settings::ReadIni(const std::string& key) const {
 }
 
 bool Settings::WriteIni(const std::string& key, const std::string& value) const {
+  return WriteIni({{key, value}});
+}
+
+bool Settings::WriteIni(const std::vector<std::pair<std::string, std::string>>& values) const {
   if (path_.empty()) return false;
   try {
     std::vector<std::string> lines;
     if (FileExists(path_) && !LoadLines(path_, lines)) return false;  // never replace a file we could not read
-    const std::string lower_key = Lower(key);
-    bool found = false;
-    for (std::string& line : lines) {
-      if (KeyMatches(line, lower_key)) {
-        line = key + "=" + value;
-        found = true;
-        break;
+    for (const auto& [key, value] : values) {
+      const std::string lower_key = Lower(key);
+      bool found = false;
+      for (std::string& line : lines) {
+        if (KeyMatches(line, lower_key)) {
+          line = key + "=" + value;
+          found = true;
+          break;
+        }
       }
+      if (!found) lines.push_back(key + "=" + value);
     }
-    if (!found) lines.push_back(key + "=" + value);
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     return WriteFileAtomically(path_, text.data(), text.size());

@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kirpo {
 
@@ -16,6 +18,8 @@ class Settings {
   // Replaces the key's line or appends one. The file is replaced atomically; a failed write
   // leaves the old file as it was. Returns false on failure (callers may ignore it).
   bool WriteIni(const std::string& key, const std::string& value) const;
+  // Several keys in one replacement of the file.
+  bool WriteIni(const std::vector<std::pair<std::string, std::string>>& values) const;
 
   // Why nothing can be kept in the file ("" when it can be written): a folder in its place.
   std::string Problem() const;

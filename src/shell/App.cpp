@@ -160,6 +160,9 @@ void App::LoadStartUpData() {
   g.mf.f1Difficulty->text = Tr(kDifficultyNames[difficulty]);
   g.st.ProceedLevel = g.settings.ReadInt("ProceedLevel", -1);
   stretch_ = g.settings.ReadInt("Stretch", 0) == 1;
+  g.bindings.Load(g.settings);
+  g.st.ShowHints = g.settings.ReadInt("ShowHints", 1) != 0;
+  SetEffectsVolume(EffectsVolume(g.settings), false);
 
   ApplyNavButtons(g);
   LoadHiScores(g);
@@ -169,6 +172,11 @@ void App::LoadStartUpData() {
   } else {
     g.figures.BuildingImageStore = true;
   }
+}
+
+void App::SetEffectsVolume(int percent, bool sample) {
+  sound_->SetVolume(percent);
+  if (sample && sound_->SoundOn()) sound_->PlayMusik(nullptr, "takepilz.wav");
 }
 
 void App::SpeakerToggle() {
@@ -345,6 +353,7 @@ void App::PboxPaint(Canvas& canvas) {
 }
 
 void App::DrawHint(Canvas& canvas) {
+  if (!game_.st.ShowHints) return;
   if (hint_.empty() || GameTicks() - hint_since_ < 600) return;
   // A hint shows only while its control is still visible under the pointer.
   if (CurrentForm().HintAt(mouse_x_, mouse_y_, canvas.Width(), canvas.Height()) != hint_) return;

@@ -87,6 +87,7 @@ class App final : public ShellHooks {
   bool IsFullScreen() override;
   void SetFullScreen(bool on) override;
   void OpenHelp() override;
+  void SetEffectsVolume(int percent, bool sample) override;
   void OpenUrl(const std::string& url) override;
   void AskExitWholeGame() override;
   void ShowNotice(const std::string& text) override;
@@ -124,6 +125,8 @@ class App final : public ShellHooks {
   void ApplyGamepads();
   // A pad button's press or release on the screen that is up, as the key it stands for.
   void PadKeyToScreen(const PadKey& k);
+  // While the options wait for a pad button: the first one pressed goes to them.
+  void PadButtonsToOptions(const PadState& now, const PadState& before);
   // A new screen, or the end of a screen's wait: the pads' buttons held now act only once let go.
   void DropPadInput();
   // Losing the window focus pauses a game in play as the pause icon does.
@@ -173,6 +176,8 @@ class App final : public ShellHooks {
   PadKeys pad_keys_;
   std::map<int, int> pad_pressed_as_;  // pad key -> the key its press was delivered as
   std::string exe_dir_;
+  PadState pad_raw_{};  // the pads at the last read, every button
+  std::array<bool, kActionCount> pad_action_down_{};  // a bound pad button held, by action
   std::unique_ptr<SlotSoundPlayer> sound_;  // outlives the game, which points to it
   Game game_;
   std::unique_ptr<StartForm> start_form_;

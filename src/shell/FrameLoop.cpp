@@ -259,12 +259,14 @@ void App::IdleHandlerTick() {
   st.FrameElapsed = now - st.LastFrameAt;
   if (st.FrameElapsed <= 0) return;
   st.LastFrameAt = now;
-  st.KeyState = host_.ReadKeyState();
+  std::array<uint8_t, 256> keys = host_.ReadKeyState();
   // Keys held since before the current screen appeared do not act on it.
-  for (size_t vk = 0; vk < st.KeyState.size(); ++vk) {
+  for (size_t vk = 0; vk < keys.size(); ++vk) {
     if (stale_keys_[vk] && !host_.KeysDown()[vk]) stale_keys_[vk] = false;
-    if (stale_keys_[vk]) st.KeyState[vk] = 0;
+    if (stale_keys_[vk]) keys[vk] = 0;
   }
+  // While the options take a key, it binds and does nothing else.
+  st.KeyState = game_.bindings.taking_input ? std::array<uint8_t, 256>{} : game_.bindings.ActionState(keys);
   ApplyGamepads();
   const bool in_play = AnswerQuitQuestion(now);
   if (closed_) return;

@@ -36,6 +36,12 @@ void App::ProcessEvents() {
       case InputEvent::Type::ToggleFullScreen:
         if (g.mf.FullScreenButton && g.mf.FullScreenButton->on_click) g.mf.FullScreenButton->on_click();
         continue;
+      case InputEvent::Type::KeyDown:
+        if (!e.repeat && !g.bindings.taking_input && g.bindings.ActionOfKey(e.vk) == Action::FullScreen) {
+          if (g.mf.FullScreenButton && g.mf.FullScreenButton->on_click) g.mf.FullScreenButton->on_click();
+          continue;
+        }
+        break;
       case InputEvent::Type::KeyUp:
         if (e.vk > 0 && e.vk < 256 && stale_keys_[static_cast<size_t>(e.vk)]) {
           stale_keys_[static_cast<size_t>(e.vk)] = false;
@@ -48,15 +54,25 @@ void App::ProcessEvents() {
     // Input queued for a screen that a click or key of the same batch has replaced would start a
     // second outcome there.
     if (input_epoch_ != epoch) continue;
+    const bool taking = g.bindings.taking_input;
     DispatchInput(e);
     CurrentForm().dirty = true;
+    // The key the options took (or Esc that cancelled) acts on nothing else, also while it is held.
+    if (taking && !g.bindings.taking_input) {
+      stale_keys_ = host_.KeysDown();
+      host_.ForgetTaps();
+    }
   }
 }
 
-void App::DispatchInput(const InputEvent& e) {
+void App::DispatchInput(const InputEvent& in) {
   Game& g = game_;
   Canvas& c = host_.GetCanvas();
   Form& form = CurrentForm();
+  // The screens see the player's walking and throwing keys as the arrows and Space.
+  InputEvent e = in;
+  if ((e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::KeyUp) && !g.bindings.taking_input)
+    e.vk = g.bindings.MenuKey(e.vk, form.wants_text_input);
   // The characters a key types arrive right after its press: those of a stale key go with it.
   const bool after_stale_key = stale_key_typed_;
   stale_key_typed_ = false;
@@ -76,7 +92,7 @@ void App::DispatchInput(const InputEvent& e) {
     case InputEvent::Type::Wheel: form.Wheel(e.x, e.y, e.wheel_x, e.wheel_y, c.Width(), c.Height()); break;
     case InputEvent::Type::KeyDown:
       // A key held since before this screen appeared was meant for the one before.
-      if (e.vk > 0 && e.vk < 256 && stale_keys_[static_cast<size_t>(e.vk)]) {
+      if (in.vk > 0 && in.vk < 256 && stale_keys_[static_cast<size_t>(in.vk)]) {
         stale_key_typed_ = true;
         break;
       }
@@ -96,10 +112,47 @@ void App::PlayOnDesktop() {
   if (!pads_) pads_ = std::make_unique<Gamepads>();
 }
 
+namespace {
+// Live holds the buttons the screens know, less those held since the screen changed; raw has the rest.
+bool PadHeld(const PadState& live, const PadState& raw, PadButton b) {
+  switch (b) {
+    case PadButton::A: return live.a;
+    case PadButton::B: return live.b;
+    case PadButton::X: return raw.x;
+    case PadButton::Y: return raw.y;
+    case PadButton::LeftShoulder: return raw.left_shoulder;
+    case PadButton::RightShoulder: return raw.right_shoulder;
+    case PadButton::Back: return live.back;
+    case PadButton::Start: return live.start;
+    case PadButton::DpadUp: return live.up;
+    case PadButton::DpadDown: return live.down;
+    case PadButton::DpadLeft: return live.left;
+    case PadButton::DpadRight: return live.right;
+    case PadButton::None: break;
+  }
+  return false;
+}
+}  // namespace
+
+void App::PadButtonsToOptions(const PadState& now, const PadState& before) {
+  for (int i = 1; i < kPadButtonCount; ++i) {
+    const auto b = static_cast<PadButton>(i);
+    if (PadHeld(now, now, b) && !PadHeld(before, before, b) && start_form_) {
+      start_form_->options->PadButtonPressed(b);
+      DropPadInput();  // the button acts on nothing else, also while it is held
+      CurrentForm().dirty = true;
+      return;
+    }
+  }
+}
+
 void App::ApplyGamepads() {
   if (!pads_) return;
   GameState& st = game_.st;
-  const std::vector<PadKey> keys = pad_keys_.Read(pads_->Read(), GameTicks());
+  const PadState before = pad_raw_;
+  pad_raw_ = pads_->Read();
+  const std::vector<PadKey> keys = pad_keys_.Read(pad_raw_, GameTicks());
+  if (screen_ && game_.bindings.taking_input) return PadButtonsToOptions(pad_raw_, before);
   if (screen_) {
     const int epoch = input_epoch_;
     for (const PadKey& k : keys) {
@@ -113,16 +166,26 @@ void App::ApplyGamepads() {
   auto hold = [&st](bool down, int vk) {
     if (down) st.KeyState[vk] |= 0x80;
   };
-  hold(pad.up, VK_UP);
-  hold(pad.down, VK_DOWN);
-  hold(pad.left, VK_LEFT);
-  hold(pad.right, VK_RIGHT);
-  hold(pad.a, VK_SPACE);
+  for (int i = 0; i < kActionCount; ++i) {
+    const auto a = static_cast<Action>(i);
+    bool down = false;
+    for (int b : game_.bindings.Pads(a)) down |= PadHeld(pad, pad_raw_, static_cast<PadButton>(b));
+    const bool pressed = down && !pad_action_down_[static_cast<size_t>(i)];
+    pad_action_down_[static_cast<size_t>(i)] = down;
+    // Pause and full screen act on the press; the rest reads as the action's key held.
+    if (a == Action::Pause) {
+      if (pressed && !st.Demomode && st.GameRunning) st.PauseToggleRequested = true;
+    } else if (a == Action::FullScreen) {
+      if (pressed && game_.mf.FullScreenButton && game_.mf.FullScreenButton->on_click)
+        game_.mf.FullScreenButton->on_click();
+    } else {
+      hold(down, Bindings::ActionCode(a));
+    }
+  }
   for (const PadKey& k : keys) {
     if (!k.down || k.repeat) continue;
     // The attract mode opens the start menu for A as well: what a player with a pad tries first.
     if (st.Demomode && (k.vk == VK_RETURN || k.vk == VK_GAMEPAD_A)) hold(true, VK_RETURN);
-    else if (!st.Demomode && st.GameRunning && k.vk == VK_RETURN) st.PauseToggleRequested = true;
   }
   // Back steps back in the other screens only: in play a step back would be Esc, which closes the
   // program, and the pad never closes it.

@@ -34,6 +34,8 @@ class SlotSoundPlayer final : public SoundPlayer {
   void StopMusik(TSprite* sprite) override;
   bool SoundOn() const override { return sound_on_; }
   void SetSoundOn(bool on) { sound_on_ = on; }
+  // 0 (silent) to 100; the backend keeps it for the sounds playing and those to come.
+  void SetVolume(int percent) { backend_->SetVolume(percent); }
   bool WorkerRunning() const { return worker_running_; }
   // While the game waits (paused), the worker closes the audio output once nothing plays; a
   // sound asked for meanwhile opens it again and is heard.

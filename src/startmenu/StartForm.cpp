@@ -97,6 +97,7 @@ StartForm::StartForm(Game& g) : g_(g) {
 
   p_training = panel("p_training", "SelectLevelTitle", Tr("Select Level"));
   BuildTraining();
+  BuildOptions();
   BuildLinks();
 
   Versionsnummer = &form.AddLabel("Versionsnummer", 500, 12, 128, 20, "5-0-0", 14, 0xFFB0B0B0, TextAlign::Trailing);
@@ -119,7 +120,10 @@ StartForm::StartForm(Game& g) : g_(g) {
     return true;
   };
   form.on_show = [this] { FormShow(); };
-  form.on_hide = [this] { Timer2->Enable(false, GameTicks()); };
+  form.on_hide = [this] {
+    Timer2->Enable(false, GameTicks());
+    options->CancelTaking();
+  };
   Timer2 = &form.AddTimer(250, [this] { Timer2Timer(); });
 }
 
@@ -131,17 +135,9 @@ Widget*& StartForm::ButtonPicture(Widget* button) {
 
 Widget& StartForm::CornerButton(const std::string& name, Widget* panel, float y, const std::string& caption) {
   constexpr float w = 420, h = 97, x = kLeft + (kWidth - w) / 2;
-  Widget& b = form.AddPanel(name, x, y, w, h, 0xFFF4F7FF, 14);
-  b.fill_bottom = 0xFFC4D2F0;
-  b.stroke = 0xFF5A78B8;
-  b.stroke_width = 2;
+  Widget& b = form.AddPanel(name, x, y, w, h, 0, 14);
+  MenuButtonLook(b);
   b.parent = panel;
-  b.hit_test = true;
-  b.focusable = true;
-  b.focus_frame = true;
-  // Lit while the pointer is over it.
-  b.on_mouse_enter = [&b] { b.fill = 0xFFFFFFFF, b.fill_bottom = 0xFFDCE6FF; };
-  b.on_mouse_leave = [&b] { b.fill = 0xFFF4F7FF, b.fill_bottom = 0xFFC4D2F0; };
   Widget& pic = form.AddImage(name + "Picture", x + 8, y + 8, h - 16, h - 16, nullptr);
   pic.parent = &b;
   pic.hit_test = false;
@@ -310,6 +306,8 @@ void StartForm::FormShow() {
   p_main->visible = true;
   p_difficulty->visible = false;
   p_training->visible = false;
+  p_options->visible = false;
+  options->CancelTaking();
   Roboter->picture = robot_frames_[0];
   Monster1image->picture = monster1_frames_[0];
   Monster2image->picture = monster2_frames_[0];
@@ -364,6 +362,52 @@ void StartForm::b_TrainingClick() {
   });
 }
 
+void StartForm::BuildOptions() {
+  Widget& p = form.AddPanel("p_options", kLeft, kTop, kWidth, 410, 0);
+  p_options = &p;
+  Widget& title = form.AddLabel("OptionsTitle", kLeft, kTop + 8, kWidth, 60, Tr("Options"), 48, kYellow,
+                                TextAlign::Center);
+  title.bold = true;
+  title.parent = p_options;
+  p_options->visible = false;
+  options = std::make_unique<OptionsPanel>(form, g_, p_options);
+
+  // A smaller button in the main panel's top right corner, in the style of the big ones.
+  b_options = &form.AddPanel("b_options", 446, 36, 128, 40, 0, 10);
+  Widget& b = *b_options;
+  MenuButtonLook(b);
+  b.parent = p_main;
+  b.hint = Tr("Keys, pad, volume and hints");
+  Widget& text = form.AddLabel("b_optionsCaption", 446, 36, 128, 40, Tr("Options"), 22, kMediumBlue, TextAlign::Center);
+  text.valign = TextAlign::Center;
+  text.parent = &b;
+  text.hit_test = false;
+  b.on_click = [this] { OptionsClick(); };
+  b.on_key_down = [this](int vk, bool) {
+    if (vk == VK_LEFT || vk == VK_DOWN) form.SetFocus(b_newgame);
+    else if (vk == VK_RETURN || vk == VK_SPACE) OptionsClick();
+    else return false;
+    return true;
+  };
+  // Right from the main panel's buttons reaches it: up and down keep going round those three.
+  for (Widget* w : {b_newgame, b_difficulty, b_Training}) {
+    auto ring = w->on_key_down;
+    w->on_key_down = [this, ring](int vk, bool repeat) {
+      if (vk != VK_RIGHT) return ring(vk, repeat);
+      form.SetFocus(b_options);
+      return true;
+    };
+  }
+}
+
+void StartForm::OptionsClick() {
+  form.Wait(GameTicks(), kPanelWaitMs, [this] {
+    p_options->visible = true;
+    p_main->visible = false;
+    options->Open();
+  });
+}
+
 void StartForm::FillLevelList() {
   LevelListFilled = true;
   ListBox1->Clear();
@@ -374,7 +418,14 @@ void StartForm::FillLevelList() {
 }
 
 void StartForm::ExitbuttonClick() {
-  if (p_training->visible) {
+  if (p_options->visible) {
+    options->CancelTaking();
+    form.Wait(GameTicks(), kPanelWaitMs, [this] {
+      p_options->visible = false;
+      p_main->visible = true;
+      form.SetFocus(b_options);
+    });
+  } else if (p_training->visible) {
     form.Wait(GameTicks(), kPanelWaitMs, [this] {
       p_training->visible = false;
       p_main->visible = true;

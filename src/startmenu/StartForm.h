@@ -5,6 +5,7 @@
 
 #include "platform/Form.h"
 #include "platform/HorizontalList.h"
+#include "startmenu/OptionsPanel.h"
 
 namespace kirpo {
 
@@ -19,7 +20,9 @@ class StartForm {
 
   Form form{640, 480};
 
-  Widget *p_main = nullptr, *p_difficulty = nullptr, *p_training = nullptr;
+  Widget *p_main = nullptr, *p_difficulty = nullptr, *p_training = nullptr, *p_options = nullptr;
+  Widget* b_options = nullptr;  // on the main panel, right of its buttons
+  std::unique_ptr<OptionsPanel> options;
   Widget *b_newgame = nullptr, *b_difficulty = nullptr, *b_Training = nullptr;
   Widget *b_easy = nullptr, *b_hard = nullptr, *b_crazy = nullptr;
   Widget *ListBoxBox = nullptr, *b_links = nullptr, *b_rechts = nullptr, *Glyph1 = nullptr;
@@ -42,6 +45,7 @@ class StartForm {
   // Picks the difficulty 0 Easy, 1 Hard, 2 Crazy.
   void ReturnToMain(int difficulty);
   void b_TrainingClick();
+  void OptionsClick();
   // Steps back: training or difficulty panel to the main panel, main panel to the attract mode.
   void ExitbuttonClick();
   void StartLevelButtonClick();
@@ -53,6 +57,7 @@ class StartForm {
   // Up and Down move the focus round the buttons of one panel; Enter or Space presses the focused one.
   void BindFocusRing(const std::array<Widget*, 3>& ring);
   void BuildTraining();
+  void BuildOptions();
   void BuildLinks();
   void FillLevelList();
   // The picture of a corner button (the image inside it).

@@ -124,6 +124,24 @@ TEST_F(NameEntryFormTest, BothKeyboardsTypeTheNameAndEnterSavesItAndShowsItLitIn
   EXPECT_EQ(&app->CurrentForm(), &G().mf.form);
 }
 
+TEST_F(NameEntryFormTest, LettersBoundToWalkingStillTypeAndOtherBoundKeysMoveTheHighlight) {
+  EndGameWithTopScore();
+  ASSERT_EQ(G().bindings.BindKey(Action::WalkRight, 1, 'D'), "");
+  ASSERT_EQ(G().bindings.BindKey(Action::WalkLeft, 1, 34), "");  // PageDown
+  TypeText("dad");
+  EXPECT_EQ(Entry().PlayersName->text.substr(0, 3), "DAD");
+  EXPECT_EQ(Entry().Highlighted(), "") << "typing shows no highlight";
+  Type(VK_RIGHT);  // the first arrow brings the highlight up
+  const std::string first = Entry().Highlighted();
+  ASSERT_FALSE(first.empty());
+  Type(VK_RIGHT);
+  const std::string second = Entry().Highlighted();
+  EXPECT_NE(second, first);
+  Type(34);  // walks left: back to the first key
+  EXPECT_EQ(Entry().Highlighted(), first);
+  EXPECT_EQ(Entry().PlayersName->text.substr(0, 4), "DAD_");
+}
+
 // The table's lit row: the colour of the row just entered.
 int LitPixels(const Bitmap& b) {
   int n = 0;

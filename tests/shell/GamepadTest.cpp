@@ -266,6 +266,45 @@ TEST_F(GamepadTest, InTheNameEntryThePadTypesOnTheScreenKeyboardBErasesAndStartS
   EXPECT_EQ(ReadHiScoreFile(data + "hiscore_h.txt")[0].Name, "P* ");
 }
 
+TEST_F(GamepadTest, APadButtonTakenInTheOptionsThrowsInPlayAndOneInUseIsRefused) {
+  VirtualPad pad;
+  ASSERT_TRUE(pad.Plugged());
+  OpenMenu(pad);
+  Game& g = app->G();
+  Press(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  ASSERT_EQ(Menu().form.Focused(), Menu().b_options);
+  Press(pad, SDL_CONTROLLER_BUTTON_A, 1000);
+  ASSERT_TRUE(Menu().p_options->IsShown());
+  // Throw's second pad button: four rows down, three cells right.
+  for (int i = 0; i < 4; ++i) Press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  for (int i = 0; i < 3; ++i) Press(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  const int row = static_cast<int>(Action::Throw);
+  ASSERT_EQ(Menu().form.Focused(), Menu().options->Cell(row, 3));
+  Press(pad, SDL_CONTROLLER_BUTTON_A);
+  ASSERT_TRUE(Menu().options->Taking());
+  Press(pad, SDL_CONTROLLER_BUTTON_Y);
+  EXPECT_FALSE(Menu().options->Taking());
+  EXPECT_EQ(g.bindings.Pads(Action::Throw),
+            (Bindings::Pair{static_cast<int>(PadButton::A), static_cast<int>(PadButton::Y)}));
+  EXPECT_EQ(g.settings.ReadIni("PadThrow"), "A,Y");
+
+  Press(pad, SDL_CONTROLLER_BUTTON_A);
+  ASSERT_TRUE(Menu().options->Taking());
+  Press(pad, SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(Menu().options->Message(), "Start is already used for \"Pause\".");
+  EXPECT_FALSE(Menu().options->Taking());
+
+  Press(pad, SDL_CONTROLLER_BUTTON_B, 1000);
+  ASSERT_TRUE(Menu().p_main->IsShown());
+  Press(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  ASSERT_EQ(Menu().form.Focused(), Menu().b_newgame);
+  Press(pad, SDL_CONTROLLER_BUTTON_START, 6000);
+  ASSERT_TRUE(g.st.GameRunning && !g.st.Demomode);
+  g.st.PilzCount = 2;
+  Press(pad, SDL_CONTROLLER_BUTTON_Y);
+  EXPECT_EQ(g.st.PilzCount, 1);
+}
+
 TEST_F(GamepadTest, AJoystickWithoutAMappingIsIgnoredWithOneLogLine) {
   Play();
   testing::internal::CaptureStderr();

@@ -97,6 +97,13 @@ std::string EndText(const GameState& st) {
   return st.TimeBonus < 10 ? "OUT OF TIME" : st.KillReason;
 }
 
+// Any key but a function key (pause, full screen, screenshot, help) ends a watched replay.
+bool WatchEndingKey(const GameState& st) {
+  for (int vk = 1; vk < 256; ++vk)
+    if (st.KeyDown(vk) && (vk < VK_F1 || vk > VK_F12)) return true;
+  return false;
+}
+
 void EndOfAttempt(Game& g) {
   GameState& st = g.st;
   WriteLog("--    (tot) and not(Demomode)) or (MissionCompleted)");
@@ -149,6 +156,7 @@ void PlayingBranch(Game& g) {
       return;
     }
   }
+  if (!st.Demomode && st.GameRunning && g.PlayFrameHook) g.PlayFrameHook(g, false);
   if (st.GameRunning && Since(st, st.LastUpdateAt) >= st.UpdateInterval && !st.Tot && !st.MissionCompleted) {
     st.LastUpdateAt = st.Now();
     UpdatePass(g);
@@ -163,7 +171,8 @@ void PlayingBranch(Game& g) {
   DrawPass(g);
   if (st.ShowGoalLine && !st.Demomode && !st.Tot && !st.MissionCompleted) DrawGoalLine(g);
 
-  if (st.Demomode && (st.Now() & 512) == 0 && !st.MissionCompleted && !st.Tot) WriteEndText(g, "GAME OVER");
+  if (st.Demomode && !g.WatchingReplay && (st.Now() & 512) == 0 && !st.MissionCompleted && !st.Tot)
+    WriteEndText(g, "GAME OVER");
   UpdateHud(g);
 
   if ((st.Tot && !st.Demomode) || st.MissionCompleted) EndOfAttempt(g);
@@ -277,8 +286,8 @@ void GameAction(Game& g) {
     return;
   }
   if (st.Demomode && !st.NameEntryActive) {
-    if (st.StartMenuAt == 0 &&
-        (st.KeyDown(VK_RETURN) || st.NavJump || st.NavLeft || st.NavRight || st.NavUp || st.NavDown)) {
+    if (st.StartMenuAt == 0 && (st.KeyDown(VK_RETURN) || st.NavJump || st.NavLeft || st.NavRight || st.NavUp ||
+                                st.NavDown || (g.WatchingReplay && WatchEndingKey(st)))) {
       // The start menu comes a moment later, so the press is seen to take; until then the attract
       // mode shows what it showed and takes no second press.
       st.StartMenuAt = GameTicks() + 750;
@@ -320,6 +329,8 @@ void GameAction(Game& g) {
 
   try {
     PlayingBranch(g);
+    // The frame's end: what a replay stopped here would report.
+    if (!st.Demomode && g.PlayFrameHook) g.PlayFrameHook(g, true);
     if (st.CloseRequested) QuitGame(g);
   } catch (...) {
     RethrowAsFatal(ExitFrame, "Idle: ");

@@ -78,8 +78,10 @@ class Session {
   App& GetApp() { return *app_; }
   int64_t Frames() const { return frame_; }
 
-  void Start(int32_t level, int32_t difficulty) {
+  void Start(int32_t level, int32_t difficulty, int32_t runners = 4) {
+    if (!options_.records_dir.empty()) app_->KeepPlayerRecords(options_.records_dir);
     app_->StartUpAtLevel(level, difficulty, options_.on_start);
+    if (runners != 4) SetReserveRunners(g_, runners);
   }
 
   // Plays the script's steps; false when the replay must end (decided, closed, or told to stop).
@@ -225,10 +227,12 @@ ReplayResult RunReplay(const ReplayOptions& options, const ReplayScript& script)
   Session session(options);
   ReplayResult error;
   Guarded(error, [&] {
-    session.Start(options.level, options.difficulty);
+    session.Start(options.level, options.difficulty, script.runners);
     session.Play(script, !options.play_through);
   });
-  return WithError(session.Result(), error);
+  ReplayResult r = WithError(session.Result(), error);
+  if (r.failed) r.error_line = session.G().LoadingLine;
+  return r;
 }
 
 PlayThroughResult RunPlayThrough(const ReplayOptions& options, const std::vector<PlayThroughLevel>& levels,

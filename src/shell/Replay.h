@@ -30,6 +30,8 @@ struct ReplayOptions {
   // keys go in as that host's key events and, with draw set, every frame is drawn as well.
   Host* host = nullptr;
   bool draw = false;
+  // Where the player's progress and own replays are kept during the replay; none when empty.
+  std::string records_dir;
 };
 
 enum class ReplayOutcome { Running, Won, Lost };
@@ -50,6 +52,7 @@ struct ReplayResult {
   bool failed = false;
   int32_t error_code = 0;
   std::string error;
+  int error_line = 0;  // the level file's line the loader stopped at, when it was reading one
 };
 
 // Plays the script on a fresh game. Installs its own manual clock for the duration and leaves

@@ -84,8 +84,8 @@ uint32_t MenuPixel(const std::string& shot, float form_x, float form_y) {
   return b->Pixel(static_cast<int>(form_x * b->Width() / 640), static_cast<int>(form_y * b->Height() / 480)) & 0xFFFFFF;
 }
 
-// The first item's solved mark, in the start menu's layout units.
-constexpr float kBadgeX = 10 + 6 + 8, kBadgeY = 192 - 32 + 8;
+// A point of the first item's solved mark off its tick, in the start menu's layout units.
+constexpr float kBadgeX = 10 + 6 + 13, kBadgeY = 192 - 32 + 5;
 
 bool Greenish(uint32_t rgb) {
   const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;

@@ -68,6 +68,7 @@ class StartForm {
   void FillLevelList();
   void BuildWatch();
   void WatchShippedSolution();
+  bool ShippedSolution(ReplayScript& script) const;
   void CloseSpoilerQuestion();
   void Watch(const ReplayScript& script, int level);
   // The picture of a corner button (the image inside it).

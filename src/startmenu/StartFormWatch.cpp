@@ -71,8 +71,16 @@ void StartForm::BuildWatch() {
 
   WatchButton = &Button(form, "WatchButton", kLeft + 330, kTop + 300, 260, 40, Tr("Watch"), 0xFF4A78D8, 0xFF23449A);
   WatchButton->parent = p_training;
-  WatchButton->hint = Tr("Watch this level played");
+  WatchButton->hint = Tr("Watch this level played (W)");
   WatchButton->on_click = [this] { WatchButtonClick(); };
+  // From the keyboard: W on the level list.
+  ListBoxBox->on_key_up = [this, up = ListBoxBox->on_key_up](int vk) {
+    if (vk == 'W') {
+      WatchButtonClick();
+      return true;
+    }
+    return up && up(vk);
+  };
 
   // The question before a solution is shown: on top of the panel, the rest of it not to be clicked.
   SpoilerPanel = &form.AddPanel("SpoilerPanel", kLeft + 120, kTop + 140, 380, 170, 0xFF101838, 14);
@@ -152,7 +160,9 @@ void StartForm::WatchButtonClick() {
     form.dirty = true;
     return;
   }
-  if (Solved(SelectedLevel)) {
+  ReplayScript solution;
+  // Nothing to ask about when there is nothing to show, and nothing to spoil once solved.
+  if (Solved(SelectedLevel) || !ShippedSolution(solution)) {
     WatchShippedSolution();
     return;
   }
@@ -161,14 +171,17 @@ void StartForm::WatchButtonClick() {
   form.dirty = true;
 }
 
+bool StartForm::ShippedSolution(ReplayScript& script) const {
+  std::vector<uint8_t> bytes;
+  return ReadFileBytes(DemoReplayPath(g_.DataDir, SelectedLevel, g_.st.Difficulty % 3), bytes, ReplayFileLimit) &&
+         ParseReplayScript(std::string(bytes.begin(), bytes.end()), script) && script.KeysOnly() &&
+         FileExists(g_.DataDir + "generatedfigures_" + std::to_string(SelectedLevel) + ".txt");
+}
+
 void StartForm::WatchShippedSolution() {
   CloseSpoilerQuestion();
-  std::vector<uint8_t> bytes;
   ReplayScript script;
-  const int d = g_.st.Difficulty % 3;
-  if (!ReadFileBytes(DemoReplayPath(g_.DataDir, SelectedLevel, d), bytes, ReplayFileLimit) ||
-      !ParseReplayScript(std::string(bytes.begin(), bytes.end()), script) || !script.KeysOnly() ||
-      !FileExists(g_.DataDir + "generatedfigures_" + std::to_string(SelectedLevel) + ".txt")) {
+  if (!ShippedSolution(script)) {
     BestLabel->text = Tr("No solution of this level to watch");
     form.dirty = true;
     return;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/Consts.h"
+#include "game/Game.h"
 #include "platform/FileUtil.h"
 #include "progress/PlayerReplays.h"
 #include "shell/Replay.h"
@@ -82,6 +83,63 @@ TEST(PlayerRecordsTest, WonLevelsLeaveProgressAndReplaysThatPlayTheSame) {
       test::Capture(tool + " " + kAssets + " 1 hard " + PlayerReplayPath(home.Path(), 1, 1) + " 2>&1");
   EXPECT_NE(report.find("outcome: won\nscore: " + std::to_string(p.At(1, 1).best_score) + "\n"), std::string::npos)
       << report;
+}
+
+// A retry after a lost runner starts with fewer reserve runners, and the next cook walks in sooner:
+// the player's replay of the won retry says so, and plays to the same result from a fresh game.
+TEST(PlayerRecordsTest, AWonRetryIsKeptWithItsReserveRunners) {
+  std::string text;
+  ReplayScript lose;
+  ASSERT_TRUE(ReadFileText(kReplays + "/0/hard-lose-monster.txt", text));
+  ASSERT_TRUE(ParseReplayScript(text, lose));
+  // Where the retry's first frame falls: lost, then the level built again five seconds later.
+  int64_t retry_first = 0, started = -1;
+  ReplayOptions find = Fresh(0, 1);
+  find.play_through = true;
+  find.after_frame = [&](Game& g, int64_t frame) {
+    if (started < 0) started = g.st.LevelStartedAt;
+    if (g.st.LevelStartedAt != started && g.st.Now() - g.st.LevelStartedAt > 500) {
+      retry_first = frame;
+      return false;
+    }
+    return true;
+  };
+  ReplayScript waiting = lose;
+  waiting.steps.push_back(ReplayStep{ReplayStep::Kind::Hold, 3000, 0});
+  RunReplay(find, waiting);
+  ASSERT_GT(retry_first, 0);
+  // The lost attempt's script up to the frame lost at, then nothing until the retry, then the proof.
+  ReplayScript game;
+  int64_t frames = 0;
+  for (const ReplayStep& step : lose.steps) {
+    if (frames + step.frames >= retry_first) break;
+    game.steps.push_back(step);
+    frames += step.frames;
+  }
+  game.steps.push_back(ReplayStep{ReplayStep::Kind::Hold, retry_first - 1 - frames, 0});
+  const ReplayScript proof = Proof(0, "hard");
+  game.steps.insert(game.steps.end(), proof.steps.begin(), proof.steps.end());
+
+  test::TempDir home;
+  ReplayOptions o = Fresh(0, 1);
+  o.records_dir = home.Path();
+  // On past the lost runner, to the frame the retry is won at.
+  o.play_through = true;
+  o.after_frame = [](Game& g, int64_t) { return !g.st.MissionCompleted; };
+  const ReplayResult played = RunReplay(o, game);
+  ASSERT_EQ(played.outcome, ReplayOutcome::Won) << ReplayReport(played);
+  EXPECT_EQ(played.runner, 3);
+  const Progress p = ReadProgressFile(home.File("progress.txt"));
+  EXPECT_EQ(p.At(0, 1), (LevelProgress{2, true, played.score, played.time_bonus}));
+  const PlayerReplay mine = ReadPlayerReplay(home.Path(), kAssets + "/", 0, 1);
+  ASSERT_EQ(mine.state, ReplayState::Playable);
+  EXPECT_EQ(mine.script.runners, 3);
+  EXPECT_NE(home.Read("replays/0-hard.txt").find("\nrunners 3\n"), std::string::npos);
+  const ReplayResult again = RunReplay(Fresh(0, 1), mine.script);
+  EXPECT_EQ(again.outcome, ReplayOutcome::Won);
+  EXPECT_EQ(again.score, mine.header.score);
+  EXPECT_EQ(again.time_bonus, mine.header.time_bonus);
+  EXPECT_EQ(again.runner, 3);
 }
 
 // A worse win keeps the better replay; a second win counts as a second attempt.

@@ -22,27 +22,6 @@ namespace kirpo {
 
 namespace {
 
-// A settings file of its own, so a replay neither reads nor changes the player's.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kirpo-replay-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data())) path_ = std::string(buf.data()) + "/";
-  }
-  ~ScratchFolder() {
-    if (path_.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // Restores the steady clock however the replay ends.
 struct ClockGuard {
   explicit ClockGuard(Clock* c) { SetGameClock(c); }
@@ -222,6 +201,20 @@ ReplayResult WithError(ReplayResult r, const ReplayResult& error) {
 }
 
 }  // namespace
+
+ScratchFolder::ScratchFolder(const char* what) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kirpo-" + what + "-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data())) path_ = std::string(buf.data()) + "/";
+}
+
+ScratchFolder::~ScratchFolder() {
+  if (path_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
 
 ReplayResult RunReplay(const ReplayOptions& options, const ReplayScript& script) {
   Session session(options);

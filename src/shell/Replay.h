@@ -55,6 +55,21 @@ struct ReplayResult {
   int error_line = 0;  // the level file's line the loader stopped at, when it was reading one
 };
 
+// A folder of its own under $TMPDIR (else /tmp), removed with everything in it when it goes; the
+// path (with a trailing slash) is empty when none could be made. A replay keeps its settings file
+// there, so it neither reads nor changes the player's.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const char* what = "replay");
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // Plays the script on a fresh game. Installs its own manual clock for the duration and leaves
 // the steady clock installed afterwards.
 ReplayResult RunReplay(const ReplayOptions& options, const ReplayScript& script);

@@ -1,7 +1,5 @@
 #include "shell/Verify.h"
 
-#include <stdlib.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <vector>
@@ -22,26 +20,6 @@ namespace {
 
 constexpr int ExitNotWon = 1;
 constexpr int ExitUsage = 2;
-
-// The data package unpacked where nothing of the player's is touched, removed afterwards.
-class ScratchData {
- public:
-  ScratchData() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kirpo-verify-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data())) path_ = std::string(buf.data()) + "/";
-  }
-  ~ScratchData() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // "generatedfigures_<N>.txt" names its level; any other name is checked as level 0.
 int LevelOfName(const std::string& path) {
@@ -96,7 +74,7 @@ int RunVerify(const std::string& exe_dir, const std::vector<std::string>& args, 
   int level = LevelOfName(level_path);
   if (level < 0) level = header.level >= 0 ? header.level : 0;
 
-  ScratchData scratch;
+  ScratchFolder scratch("verify");  // the data package unpacked where nothing of the player's is touched
   if (scratch.Path().empty()) {
     err += "kirpo --verify: cannot make a temporary folder\n";
     return ExitUnexpected;

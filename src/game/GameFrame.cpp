@@ -86,10 +86,11 @@ void DrawLayer(Game& g, Canvas* c, int32_t z) {
 }
 
 
-std::string EndText(const GameState& st) {
+// watching: a replay the player watches ends as the game it was recorded in did, not as a demo.
+std::string EndText(const GameState& st, bool watching) {
   if (st.MissionCompleted) {
     if (st.Level == LastLevel) return "Congratulation - all done !";
-    if (st.Demomode) return "GAME OVER";
+    if (st.Demomode && !watching) return "GAME OVER";
     if (Since(st, st.MissionCompletedAt) < 2500) return "Level " + std::to_string(st.Level + 1) + " completed !";
     return "";
   }
@@ -112,7 +113,7 @@ void EndOfAttempt(Game& g) {
   st.EndTextShown = false;
   if ((st.Now() & 256) == 0) {
     st.EndTextShown = true;
-    const std::string text = EndText(st);
+    const std::string text = EndText(st, g.WatchingReplay);
     WriteEndText(g, text);
     WriteLog("--    (tot) and not(Demomode)) : )" + text);
   }

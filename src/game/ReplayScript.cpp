@@ -100,6 +100,7 @@ bool ParseReplayScript(const std::string& text, ReplayScript& out, std::string* 
     std::istringstream words(line);
     std::vector<std::string> w;
     for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) continue;  // only other white space, such as a vertical tab or a form feed
     ReplayStep step;
     if (w[0] == "tap") {
       if (w.size() != 3 || !ParseCoordinate(w[1], step.x) || !ParseCoordinate(w[2], step.y))

@@ -43,11 +43,35 @@ const std::vector<AttractDemo>& AttractDemos() {
 std::string DemoReplayPath(const std::string& data_dir, int32_t level, int32_t difficulty, const char* show) {
   const int32_t d = difficulty >= 0 && difficulty <= 2 ? difficulty : 0;
   const std::string what = show ? std::string("-show-") + show : "";
-  return data_dir + "replays/" + std::to_string(level) + "-" + kDifficultyWords[d] + what + ".txt";
+  return data_dir + "solutions/" + std::to_string(level) + "-" + kDifficultyWords[d] + what + ".txt";
+}
+
+void WatchReplay(Game& g, ReplayScript script, int32_t level, int32_t difficulty) {
+  GameState& st = g.st;
+  FreeSpriteEngine(g, true, false, false);
+  g.WatchingReplay = true;
+  g.DemoScript = std::move(script);
+  st.Demomode = true;
+  st.DemoReplay = true;
+  st.DemoKeys = 0;
+  st.Level = level;
+  st.DemoReplayDifficulty = difficulty;
+  st.Runner = g.DemoScript.runners;
+  g.DemoScriptFrame = -1;
+  NewGame(g, 1);
+  st.ShowSplash = false;
+  st.ShowHiScores = false;
+  st.StartMenuAt = 0;
 }
 
 void NextAttractDemo(Game& g) {
   GameState& st = g.st;
+  if (g.WatchingReplay) {
+    // The watched replay is over: back to the list it was chosen in.
+    if (st.StartMenuAt == 0) st.StartMenuAt = GameTicks();
+    st.DemoKeys = 0;
+    return;
+  }
   FreeSpriteEngine(g, true, false, false);
   const std::vector<AttractDemo>& demos = AttractDemos();
   st.DemoCycle += 1;
@@ -57,8 +81,8 @@ void NextAttractDemo(Game& g) {
   if (st.DemoReplay) {
     st.Level = demos[turn - 1].level;
     st.DemoReplayDifficulty = demos[turn - 1].difficulty;
-    // A fresh game's runner: the fifth cook walks straight down, as when the replay was proved.
-    st.Runner = 4;
+    // The cook that walked in when the replay was recorded: the fifth in a fresh game.
+    st.Runner = g.DemoScript.runners;
     g.DemoScriptFrame = -1;  // begins when the table has gone
     NewGame(g, 1);
   } else {
@@ -73,7 +97,7 @@ void NextAttractDemo(Game& g) {
 void BeginReplayDemo(Game& g) {
   GameState& st = g.st;
   FreeSpriteEngine(g, true, false, false);
-  st.Runner = 4;
+  st.Runner = g.DemoScript.runners;
   // The steering as a fresh game has it: a tap's target or a let-go key of a game played before
   // the attract mode would change when the runner stops or a red ball breaks.
   st.TargetX = st.TargetY = 0;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/ReplayScript.h"
+
 namespace kirpo {
 
 struct Game;
@@ -20,10 +22,14 @@ struct AttractDemo {
 // The replayed demos in the order they are shown, after the recorded one.
 const std::vector<AttractDemo>& AttractDemos();
 
-// Where the data folder keeps a demo's replay: replays/<level>-<easy|hard|crazy>.txt for a proof,
-// replays/<level>-<difficulty>-show-<show>.txt for a win written for the attract mode.
+// Where the data folder keeps a level's shipped solution: solutions/<level>-<easy|hard|crazy>.txt for
+// a proof, solutions/<level>-<difficulty>-show-<show>.txt for a win written for the attract mode.
 std::string DemoReplayPath(const std::string& data_dir, int32_t level, int32_t difficulty,
                            const char* show = nullptr);
+
+// Plays a replay in the window as the attract mode plays its demos, from the training list: no
+// table before it, and its end (or any key or click) brings the start menu back.
+void WatchReplay(Game& g, ReplayScript script, int32_t level, int32_t difficulty);
 
 // A demo has ended: the table for ten seconds, and the next demo of the cycle built behind it. A
 // replay that is missing or unreadable gives its turn to the recorded demo.

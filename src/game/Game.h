@@ -70,9 +70,16 @@ struct Game : LevelScene {
   ReplayScript DemoScript;
   int64_t DemoScriptFrame = 0;
   int64_t DemoLastTickAt = 0;
+  // The player asked to watch a replay from the training list: its end returns to the list.
+  bool WatchingReplay = false;
 
   // Called before (after = false) and after every step of the runner; the demo recorder listens.
   std::function<void(Game&, TSprite& runner, bool after)> RunnerStepHook;
+
+  // Every played frame of a game (never the attract mode's), before its update pass and at its end:
+  // the player's progress and own replay listen here. TapHook: a tap on the field, design units.
+  std::function<void(Game&, bool frame_end)> PlayFrameHook;
+  std::function<void(Game&, float x, float y)> TapHook;
 
   ShellHooks* shell = &null_shell;
 

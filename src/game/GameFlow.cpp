@@ -124,6 +124,13 @@ void NewGame(Game& g, int32_t start_mode) {
   st.PauseToggleRequested = false;
   st.PendingStep = 0;
   st.SteerKeysSeen = 0;
+  // Nothing of the attempt before may steer this one: a target left from a tap, or a let-go key
+  // or broken ball of the last level, would change when the runner stops or the next ball breaks,
+  // and the same keys would no longer play the same.
+  st.TargetX = st.TargetY = 0;
+  st.SteerSeenAt = st.SteerReleasedAt = 0;
+  st.BallKilledAt = 0;
+  st.BallKillDirection = 0;
   // The frame loop's own moments, on its clock.
   st.LastEscAt = GameTicks();
   st.LastFrameAt = GameTicks();
@@ -206,6 +213,12 @@ void PrepareFirstRun(Game& g) {
   FreeSpriteEngine(g, true, false, false);
   g.timers.RemoveHiTimer(FreeRunnerTimerId);
   NewGame(g, 2);
+}
+
+void SetReserveRunners(Game& g, int32_t runners) {
+  GameState& st = g.st;
+  st.Runner = runners;
+  for (int i = 0; i < 5; ++i) SetVisible(g.mf.ReserveKoch[static_cast<size_t>(i)], st.Runner > i);
 }
 
 void RetryLevel(Game& g) {

@@ -10,6 +10,8 @@ void NewGame(Game& g, int32_t start_mode);
 void InitGameVars(Game& g, int32_t start_mode);
 void PrepareFirstRun(Game& g);
 void RetryLevel(Game& g);
+// A level just built starts with this many reserve runners (a replayed retry), before the walk-in.
+void SetReserveRunners(Game& g, int32_t runners);
 void GameOver(Game& g);
 // Periodic callback (id 10): walks the next reserve runner from the display onto the field.
 void FreeRunner(Game& g);

@@ -100,12 +100,13 @@ void DrawLayer(const Game& g, Canvas& c, int32_t z) {
 }
 
 
-// The log keeps the English text; the player reads the translation.
-std::string EndText(const GameState& st, bool translated) {
+// The log keeps the English text; the player reads the translation. watching: a replay the player
+// watches ends as the game it was recorded in did, not as a demo.
+std::string EndText(const GameState& st, bool watching, bool translated) {
   const auto tr = [translated](const char* english) { return translated ? Tr(english) : english; };
   if (st.MissionCompleted) {
     if (st.Level == LastLevel) return tr(N_("Congratulation - all done !"));
-    if (st.Demomode) return tr(N_("GAME OVER"));
+    if (st.Demomode && !watching) return tr(N_("GAME OVER"));
     if (Since(st, st.MissionCompletedAt) < 2500) {
       const std::string level = std::to_string(st.Level + 1);
       return translated ? TrWith("Level %s completed !", {level}) : "Level " + level + " completed !";
@@ -121,6 +122,13 @@ bool LevelPictureShown(const GameState& st) {
   return st.MissionCompleted && !st.Demomode && Since(st, st.MissionCompletedAt) >= 3000;
 }
 
+// Any key but a function key (pause, full screen, screenshot, help) ends a watched replay.
+bool WatchEndingKey(const GameState& st) {
+  for (int vk = 1; vk < 256; ++vk)
+    if (st.KeyDown(vk) && (vk < VK_F1 || vk > VK_F12)) return true;
+  return false;
+}
+
 void EndOfAttempt(Game& g) {
   GameState& st = g.st;
   WriteLog("--    (tot) and not(Demomode)) or (MissionCompleted)");
@@ -128,7 +136,7 @@ void EndOfAttempt(Game& g) {
     if (TSprite* runner = g.RunnerSprite()) RunnerCheer(g, *runner);
   // The text blinks: shown a quarter second, hidden the next.
   st.EndTextShown = (st.Now() & 256) == 0;
-  if (st.EndTextShown) WriteLog("--    (tot) and not(Demomode)) : )" + EndText(st, false));
+  if (st.EndTextShown) WriteLog("--    (tot) and not(Demomode)) : )" + EndText(st, g.WatchingReplay, false));
   if (LevelPictureShown(st)) AdvanceRotatingAngle(g);
 }
 
@@ -169,6 +177,7 @@ void PlayingBranch(Game& g, ShellRequest& request) {
       return;
     }
   }
+  if (!st.Demomode && st.GameRunning && g.PlayFrameHook) g.PlayFrameHook(g, false);
   if (st.GameRunning && Since(st, st.LastUpdateAt) >= st.UpdateInterval && !st.Tot && !st.MissionCompleted) {
     st.LastUpdateAt = st.Now();
     UpdatePass(g);
@@ -289,8 +298,8 @@ ShellRequest UpdateFrame(Game& g) {
     return ShellRequest::StartMenu;
   }
   if (st.Demomode && !st.NameEntryActive) {
-    if (st.StartMenuAt == 0 &&
-        (st.KeyDown(VK_RETURN) || st.NavJump || st.NavLeft || st.NavRight || st.NavUp || st.NavDown)) {
+    if (st.StartMenuAt == 0 && (st.KeyDown(VK_RETURN) || st.NavJump || st.NavLeft || st.NavRight || st.NavUp ||
+                                st.NavDown || (g.WatchingReplay && WatchEndingKey(st)))) {
       // The start menu comes a moment later, so the press is seen to take; until then the attract
       // mode shows what it showed and takes no second press.
       st.StartMenuAt = GameTicks() + 750;
@@ -334,6 +343,8 @@ ShellRequest UpdateFrame(Game& g) {
   ShellRequest request = ShellRequest::None;
   try {
     PlayingBranch(g, request);
+    // The frame's end: what a replay stopped here would report.
+    if (!st.Demomode && g.PlayFrameHook) g.PlayFrameHook(g, true);
     if (st.CloseRequested) {
       st.GameRunning = false;
       request = ShellRequest::Close;
@@ -365,9 +376,10 @@ void DrawFrame(const Game& g, Canvas& c) {
   }
   DrawPass(g, c);
   if (st.ShowGoalLine && !st.Demomode && !st.Tot && !st.MissionCompleted) DrawGoalLine(g, c);
-  if (st.Demomode && (st.Now() & 512) == 0 && !st.MissionCompleted && !st.Tot) WriteEndText(g, c, Tr("GAME OVER"));
+  if (st.Demomode && !g.WatchingReplay && (st.Now() & 512) == 0 && !st.MissionCompleted && !st.Tot)
+    WriteEndText(g, c, Tr("GAME OVER"));
   if (!EndOfAttemptShown(st)) return;
-  if (st.EndTextShown) WriteEndText(g, c, EndText(st, true));
+  if (st.EndTextShown) WriteEndText(g, c, EndText(st, g.WatchingReplay, true));
   if (LevelPictureShown(st)) DrawLevelPicture(g, c, 34);
 }
 

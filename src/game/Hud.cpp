@@ -212,6 +212,8 @@ HudDifficulty ShownDifficulty(const Game& g) {
     // The demo plays with every monster; the table between its runs is one difficulty's, the one
     // that was played last when a game has just ended.
     difficulty = st.ShowHiScores ? g.hiscores().TableDifficulty : 2;
+    // A replay the player watches shows the difficulty it is played on.
+    if (g.WatchingReplay) difficulty = st.DemoReplayDifficulty;
   }
   if (difficulty < 0 || difficulty > 2) difficulty = 0;
   // A game started from the training list says so, rather than claiming a difficulty's table.

@@ -129,6 +129,7 @@ void pboxMouseDown(Game& g, float x, float y, int pbox_w, int pbox_h) {
   const float py = static_cast<float>(static_cast<double>(y) * 100.0 / pbox_h);
   const float dy_design = static_cast<float>(static_cast<double>(py) * DesignHeight / 100.0);
 
+  if (g.TapHook) g.TapHook(g, dx_design, dy_design);
   if (TapHitsMonster(g, dx_design, dy_design)) return;
   // In button mode a tap on the field only aims at monsters.
   if (st.ShowNavButtons) return;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -83,6 +84,7 @@ bool ReplayScript::KeysOnly() const {
 
 bool ParseReplayScript(const std::string& text, ReplayScript& out, std::string* error) {
   out.steps.clear();
+  out.runners = 4;
   std::istringstream in(text);
   std::string raw;
   int line_no = 0;
@@ -98,6 +100,7 @@ bool ParseReplayScript(const std::string& text, ReplayScript& out, std::string* 
     std::istringstream words(line);
     std::vector<std::string> w;
     for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) continue;  // only other white space, such as a vertical tab or a form feed
     ReplayStep step;
     if (w[0] == "tap") {
       if (w.size() != 3 || !ParseCoordinate(w[1], step.x) || !ParseCoordinate(w[2], step.y))
@@ -107,6 +110,12 @@ bool ParseReplayScript(const std::string& text, ReplayScript& out, std::string* 
       if (w.size() != 2 || !ParseFrames(w[1], step.frames))
         return fail("expected \"pause <ms>\" with a whole number of ms above 0");
       step.kind = ReplayStep::Kind::Pause;
+    } else if (w[0] == "runners") {
+      int64_t n = 0;
+      if (w.size() != 2 || !out.steps.empty() || (w[1] != "0" && (!ParseFrames(w[1], n) || n > 4)))
+        return fail("expected \"runners <0..4>\" before the first step");
+      out.runners = static_cast<int32_t>(n);
+      continue;
     } else if (w[0] == "touch" || w[0] == "buttons") {
       if (w.size() != 1) return fail("\"" + w[0] + "\" takes nothing after it");
       step.kind = w[0] == "touch" ? ReplayStep::Kind::TouchMode : ReplayStep::Kind::ButtonMode;
@@ -118,6 +127,36 @@ bool ParseReplayScript(const std::string& text, ReplayScript& out, std::string* 
     out.steps.push_back(step);
   }
   return true;
+}
+
+std::string FormatReplayScript(const ReplayScript& script) {
+  std::string text;
+  if (script.runners != 4) text += "runners " + std::to_string(script.runners) + "\n";
+  for (const ReplayStep& s : script.steps) {
+    switch (s.kind) {
+      case ReplayStep::Kind::Hold: {
+        std::string keys;
+        if (s.keys & ReplayUp) keys += 'U';
+        if (s.keys & ReplayDown) keys += 'D';
+        if (s.keys & ReplayLeft) keys += 'L';
+        if (s.keys & ReplayRight) keys += 'R';
+        if (s.keys & ReplayFire) keys += 'F';
+        if (s.keys & ReplayControl) keys += 'C';
+        text += std::to_string(s.frames) + " " + (keys.empty() ? "-" : keys) + "\n";
+        break;
+      }
+      case ReplayStep::Kind::Tap: {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "tap %.9g %.9g\n", static_cast<double>(s.x), static_cast<double>(s.y));
+        text += buf;
+        break;
+      }
+      case ReplayStep::Kind::TouchMode: text += "touch\n"; break;
+      case ReplayStep::Kind::ButtonMode: text += "buttons\n"; break;
+      case ReplayStep::Kind::Pause: text += "pause " + std::to_string(s.frames) + "\n"; break;
+    }
+  }
+  return text;
 }
 
 std::vector<int> ReplayKeyCodes(uint8_t keys, int up_key, int down_key) {

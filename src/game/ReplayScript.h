@@ -27,6 +27,9 @@ struct ReplayStep {
 
 struct ReplayScript {
   std::vector<ReplayStep> steps;
+  // Reserve runners at the start (line "runners <n>"): an attempt after a lost runner has fewer,
+  // and the next cook's walk-in is shorter, so the script plays only from the same count.
+  int32_t runners = 4;
   int64_t TotalFrames() const;
   // The keys held in frame n (counted from 1, as the replay plays them); none past the end.
   uint8_t KeysAt(int64_t frame) const;
@@ -37,6 +40,9 @@ struct ReplayScript {
 // Parses a script. On failure returns false and, when error is given, says which line is wrong
 // and why.
 bool ParseReplayScript(const std::string& text, ReplayScript& out, std::string* error = nullptr);
+
+// The script as text, one line per step (equal held frames in one line); the inverse of the parser.
+std::string FormatReplayScript(const ReplayScript& script);
 
 // The virtual-key codes the held keys stand for (the up and down keys as the game has them).
 std::vector<int> ReplayKeyCodes(uint8_t keys, int up_key, int down_key);

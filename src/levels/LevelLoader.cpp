@@ -217,6 +217,7 @@ void LoadLevelFile(LevelScene& g) {
                                            : Bitmap::FromSource(DesignWidth, DesignHeight, background);
 
   for (size_t i = 0; i < lines.size(); ++i) {
+    g.LoadingLine = static_cast<int>(i + 1);
     const std::vector<std::string> items = SplitLevelLine(lines[i]);
     const int t = GetTypIndex(g, ValueOf(items, "Typ"));
     if (t == TypDied) continue;
@@ -273,6 +274,7 @@ void LoadLevelFile(LevelScene& g) {
     s->TypGruppe = gruppe;
     s->TypOptionen = optionen;
   }
+  g.LoadingLine = 0;  // an error stops before this and leaves its line
 }
 
 }  // namespace kirpo

@@ -15,6 +15,9 @@ struct LevelScene : SpriteScene {
 
   Recordings recordings;
   std::unique_ptr<Bitmap> BackgroundBitmap;
+  // The line of the level file being read (from 1), 0 outside the loader: an error's message may
+  // not name it, and a level author needs it.
+  int LoadingLine = 0;
 };
 
 }  // namespace kirpo

@@ -107,10 +107,12 @@ HiScoreList ReadHiScoreFile(const std::string& path) {
   return ParseHiScores(std::string(bytes.begin(), bytes.end()));
 }
 
-bool WriteHiScoreFile(const std::string& path, const HiScoreList& list, std::string* why) {
-  const auto fail = [&](const std::string& text) {
-    WriteLog("hiscore: " + text);
-    if (why) *why = text;
+bool ReplacePlayerFile(const std::string& path, const std::string& text, size_t max_read,
+                       const std::function<bool(const std::string&)>& is_sound, const std::string& log_tag,
+                       std::string* why) {
+  const auto fail = [&](const std::string& reason) {
+    WriteLog(log_tag + ": " + reason);
+    if (why) *why = reason;
     return false;
   };
   try {
@@ -119,19 +121,22 @@ bool WriteHiScoreFile(const std::string& path, const HiScoreList& list, std::str
       return fail(TrWith("%s is a folder, not a file: move or delete that folder so that scores can be saved.", {path}));
     if (FileExists(path)) {
       std::vector<uint8_t> bytes;
-      const bool read = ReadFileBytes(path, bytes, MaxFileSize + 1);
-      if (!read || !IsSoundHiScoreFile(std::string(bytes.begin(), bytes.end()))) {
+      const bool read = ReadFileBytes(path, bytes, max_read + 1);
+      if (!read || bytes.size() > max_read || !is_sound(std::string(bytes.begin(), bytes.end()))) {
         // Without the copy the damaged entries would be gone for good; the new one stays in memory.
         if (!CopyFileAtomically(path, path + ".bad"))
           return fail(TrWith("Cannot keep a copy of the damaged %s: %s.", {path, std::strerror(errno)}));
       }
     }
-    const std::string text = FormatHiScores(list);
     if (!WriteFileAtomically(path, text.data(), text.size())) return fail(DescribeWriteError(path, errno));
     return true;
   } catch (const std::exception& e) {
     return fail(TrWith("Cannot write %s: %s", {path, e.what()}));
   }
+}
+
+bool WriteHiScoreFile(const std::string& path, const HiScoreList& list, std::string* why) {
+  return ReplacePlayerFile(path, FormatHiScores(list), MaxFileSize, IsSoundHiScoreFile, "hiscore", why);
 }
 
 }  // namespace kirpo

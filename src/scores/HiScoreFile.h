@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kirpo {
@@ -34,6 +35,14 @@ HiScoreList ReadHiScoreFile(const std::string& path);
 // line never silently destroys the entries after it. False when nothing was written: the old
 // file is then left as it was, and why (when given) says what is wrong and what to do.
 bool WriteHiScoreFile(const std::string& path, const HiScoreList& list, std::string* why = nullptr);
+
+// Replaces one of the player's files with text, crash-safely. A file there that is_sound does not
+// accept (or that is larger than max_read) is first copied to path + ".bad", so a damaged file is
+// never silently lost. False when nothing was written: the old file is then as it was, and why
+// (when given) says what is wrong and what to do; log_tag starts the log line.
+bool ReplacePlayerFile(const std::string& path, const std::string& text, size_t max_read,
+                       const std::function<bool(const std::string&)>& is_sound, const std::string& log_tag,
+                       std::string* why = nullptr);
 
 // The text with control bytes and invalid UTF-8 replaced by "?", cut to max_chars characters.
 std::string PrintableText(const std::string& text, size_t max_chars);

@@ -17,6 +17,7 @@
 #include "platform/FileUtil.h"
 #include "platform/Host.h"
 #include "platform/Memory.h"
+#include "progress/PlayerRecords.h"
 #include "common/Errors.h"
 #include "scores/HiScores.h"
 #include "shell/Install.h"
@@ -41,9 +42,19 @@ App::App(Host& host, std::string exe_dir, std::string data_dir, std::unique_ptr<
   game_.sound = sound_.get();
 }
 
-App::~App() { game_.shell = nullptr; }
+App::~App() {
+  game_.shell = nullptr;
+  game_.PlayFrameHook = nullptr;
+  game_.TapHook = nullptr;
+}
+
+void App::KeepPlayerRecords(const std::string& folder) {
+  records_ = std::make_unique<PlayerRecords>(folder);
+  records_->Attach(game_);
+}
 
 void App::StartUp() {
+  if (!records_) KeepPlayerRecords(game_.DataDir);
   LeavingOnFatalError([this] {
     FormCreate();
     AfterFormCreate();

@@ -22,6 +22,7 @@ namespace kirpo {
 class Host;
 struct InputEvent;
 class StartForm;
+class PlayerRecords;
 class NameEntryForm;
 
 // The program around the game: start-up sequence, frame loop, the main form's timers and
@@ -48,6 +49,10 @@ class App final : public ShellHooks {
   // lost window focus pauses a game in play. Replays and tools leave this off, so neither a pad
   // lying on the desk nor another window changes their outcome.
   void PlayOnDesktop();
+  // Counts the player's attempts and keeps their progress and own replays in folder; StartUp does
+  // it in the data folder, a replay only when asked.
+  void KeepPlayerRecords(const std::string& folder);
+  const PlayerRecords* Records() const { return records_.get(); }
   // Frames that would read nothing new and draw nothing are not run (paused, a still screen): the
   // loop sleeps instead. Part of the desktop program; headless runs count every frame.
   void SkipIdleFrames(bool on) { skip_idle_frames_ = on; }
@@ -182,6 +187,7 @@ class App final : public ShellHooks {
   Game game_;
   std::unique_ptr<StartForm> start_form_;
   std::unique_ptr<NameEntryForm> name_entry_;
+  std::unique_ptr<PlayerRecords> records_;
   Form* screen_ = nullptr;  // the screen shown instead of the main form
   int input_epoch_ = 0;
   int64_t frames_painted_ = 0;      // game frames drawn and presented

@@ -271,7 +271,12 @@ void App::IdleHandlerTick() {
   const bool in_play = AnswerQuitQuestion(now);
   if (closed_) return;
   if (!in_play && st.KeyDown(VK_ESCAPE) && TicksBetween(now, st.LastEscAt) > 1000) {
-    st.CloseRequested = true;
+    // Esc while watching a replay ends the replay, not the program.
+    if (game_.WatchingReplay && !screen_) {
+      if (st.StartMenuAt == 0) st.StartMenuAt = now;
+    } else {
+      st.CloseRequested = true;
+    }
     st.LastEscAt = now;
   }
   // F5 acts on its press: held, it does not toggle again.

@@ -22,27 +22,6 @@ namespace kirpo {
 
 namespace {
 
-// A settings file of its own, so a replay neither reads nor changes the player's.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kirpo-replay-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data())) path_ = std::string(buf.data()) + "/";
-  }
-  ~ScratchFolder() {
-    if (path_.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // Restores the steady clock however the replay ends.
 struct ClockGuard {
   explicit ClockGuard(Clock* c) { SetGameClock(c); }
@@ -78,8 +57,10 @@ class Session {
   App& GetApp() { return *app_; }
   int64_t Frames() const { return frame_; }
 
-  void Start(int32_t level, int32_t difficulty) {
+  void Start(int32_t level, int32_t difficulty, int32_t runners = 4) {
+    if (!options_.records_dir.empty()) app_->KeepPlayerRecords(options_.records_dir);
     app_->StartUpAtLevel(level, difficulty, options_.on_start);
+    if (runners != 4) SetReserveRunners(g_, runners);
   }
 
   // Plays the script's steps; false when the replay must end (decided, closed, or told to stop).
@@ -221,14 +202,30 @@ ReplayResult WithError(ReplayResult r, const ReplayResult& error) {
 
 }  // namespace
 
+ScratchFolder::ScratchFolder(const char* what) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kirpo-" + what + "-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data())) path_ = std::string(buf.data()) + "/";
+}
+
+ScratchFolder::~ScratchFolder() {
+  if (path_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
 ReplayResult RunReplay(const ReplayOptions& options, const ReplayScript& script) {
   Session session(options);
   ReplayResult error;
   Guarded(error, [&] {
-    session.Start(options.level, options.difficulty);
+    session.Start(options.level, options.difficulty, script.runners);
     session.Play(script, !options.play_through);
   });
-  return WithError(session.Result(), error);
+  ReplayResult r = WithError(session.Result(), error);
+  if (r.failed) r.error_line = session.G().LoadingLine;
+  return r;
 }
 
 PlayThroughResult RunPlayThrough(const ReplayOptions& options, const std::vector<PlayThroughLevel>& levels,

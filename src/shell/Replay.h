@@ -30,6 +30,8 @@ struct ReplayOptions {
   // keys go in as that host's key events and, with draw set, every frame is drawn as well.
   Host* host = nullptr;
   bool draw = false;
+  // Where the player's progress and own replays are kept during the replay; none when empty.
+  std::string records_dir;
 };
 
 enum class ReplayOutcome { Running, Won, Lost };
@@ -50,6 +52,22 @@ struct ReplayResult {
   bool failed = false;
   int32_t error_code = 0;
   std::string error;
+  int error_line = 0;  // the level file's line the loader stopped at, when it was reading one
+};
+
+// A folder of its own under $TMPDIR (else /tmp), removed with everything in it when it goes; the
+// path (with a trailing slash) is empty when none could be made. A replay keeps its settings file
+// there, so it neither reads nor changes the player's.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const char* what = "replay");
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
 };
 
 // Plays the script on a fresh game. Installs its own manual clock for the duration and leaves

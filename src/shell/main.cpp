@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/Consts.h"
 #include "common/Errors.h"
@@ -16,6 +18,7 @@
 #include "platform/Memory.h"
 #include "shell/App.h"
 #include "shell/InstallReport.h"
+#include "shell/Verify.h"
 
 namespace {
 
@@ -39,11 +42,18 @@ int Fail(const kirpo::FatalErrorException& e, const std::string& data_dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  (void)argc, (void)argv;  // no arguments are read
   kirpo::TuneAllocator();
   kirpo::CatchCloseSignals();
   const std::string exe_dir = kirpo::ExecutableDir();
   kirpo::InitTranslations(exe_dir);
+  // The level author's check runs without a display and touches nothing of the player's.
+  if (argc >= 2 && std::string(argv[1]) == "--verify") {
+    std::string out, err;
+    const int verified = kirpo::RunVerify(exe_dir, std::vector<std::string>(argv + 2, argv + argc), out, err);
+    std::fputs(out.c_str(), stdout);
+    std::fputs(err.c_str(), stderr);
+    return verified;
+  }
   std::string error;
   const auto no_window = [&error] {
     std::fprintf(stderr, "%s\n", kirpo::TrWith("Kirpo cannot open its window: %s", {error}).c_str());

@@ -177,14 +177,15 @@ void StartForm::BuildTraining() {
     g_.st.StartLevel = index;
     ReturnToCaller(true);
   };
-  ListBox1->paint_item = [](Canvas& c, const RectF& cell, const HorizontalList::Item& item, int, bool selected,
-                            float s) {
+  ListBox1->paint_item = [this](Canvas& c, const RectF& cell, const HorizontalList::Item& item, int index,
+                                bool selected, float s) {
     if (selected) c.FillRect(cell, 0xFF3A5FA8, 1.0f);
     const RectF icon{cell.left + 4 * s, cell.top + 4 * s, cell.left + 144 * s, cell.top + 104 * s};
     if (item.picture && !item.picture->Empty()) c.DrawBitmap(*item.picture, item.source, icon, 1.0f);
     if (selected) c.StrokeRoundRect(cell, 4 * s, 3 * s, kYellow, 1.0f);
     const RectF tag{cell.right - 33 * s, cell.top + 3 * s, cell.right - 3 * s, cell.top + 25 * s};
     DrawNumberTag(c, tag, item.text, selected ? kYellow : 0xFF808080, 0xFFFFFFFF, 3 * s, 15 * s, 0xFF000000);
+    if (Solved(index)) DrawSolvedMark(c, RectF{cell.left + 6 * s, cell.bottom - 32 * s, cell.left + 32 * s, cell.bottom - 6 * s});
   };
   ListBoxBox->on_key_up = [this](int vk) {
     if (vk != VK_RETURN && vk != VK_SPACE) return false;
@@ -210,26 +211,27 @@ void StartForm::BuildTraining() {
   b_links = arrow("b_links", kLeft - 8, "arrow_left.png", -1);
   b_rechts = arrow("b_rechts", kLeft + 568, "arrow_right.png", 1);
 
-  Glyph1 = &form.AddPanel("Glyph1", kLeft + 10, kTop + 210, 280, 200, 0xFF000000, 6);
+  // A little smaller than a sheet cell, so the best result fits under it.
+  Glyph1 = &form.AddPanel("Glyph1", kLeft + 10, kTop + 210, 266, 190, 0xFF000000, 6);
   Glyph1->stroke = 0xFF5A78B8;
   Glyph1->stroke_width = 2;
   Glyph1->parent = p_training;
   Glyph1->on_paint = [this](Canvas& c, const RectF& r) {
     const Bitmap* sheet = g_.figures.Figure(kPreviewSheet);
     if (!sheet || sheet->Empty()) return;
-    const float inset = 3 * r.Width() / 280;
+    const float inset = 3 * r.Width() / 266;
     c.DrawBitmap(*sheet, PreviewCell(SelectedLevel), RectF{r.left + inset, r.top + inset, r.right - inset,
                                                             r.bottom - inset}, 1.0f);
   };
 
-  StartLevelButton = &form.AddPanel("StartLevelButton", kLeft + 330, kTop + 230, 260, 80, 0xFF48D860, 14);
+  StartLevelButton = &form.AddPanel("StartLevelButton", kLeft + 330, kTop + 230, 260, 64, 0xFF48D860, 14);
   StartLevelButton->fill_bottom = 0xFF1C8A34;
   StartLevelButton->stroke = 0xFFE8FFE8;
   StartLevelButton->stroke_width = 2;
   StartLevelButton->parent = p_training;
   StartLevelButton->hit_test = true;
   StartLevelButton->on_click = [this] { StartLevelButtonClick(); };
-  Widget& start = form.AddLabel("StartLabel", kLeft + 330, kTop + 230, 260, 80, Tr("Start"), 40, 0xFFFFFFFF,
+  Widget& start = form.AddLabel("StartLabel", kLeft + 330, kTop + 230, 260, 64, Tr("Start"), 40, 0xFFFFFFFF,
                                 TextAlign::Center);
   start.valign = TextAlign::Center;
   start.bold = true;
@@ -242,13 +244,14 @@ void StartForm::BuildTraining() {
                       FormPicture("monster1_3.png")};
   monster2_frames_ = {FormPicture("monster2.png"), FormPicture("monster2_1.png"), FormPicture("monster2_2.png"),
                       FormPicture("monster2_3.png")};
-  Roboter = &form.AddImage("Roboter", kLeft + 335, kTop + 325, 80, 80, robot_frames_[0]);
-  Monster1image = &form.AddImage("Monster1image", kLeft + 425, kTop + 335, 70, 70, monster1_frames_[0]);
-  Monster2image = &form.AddImage("Monster2image", kLeft + 510, kTop + 335, 70, 70, monster2_frames_[0]);
+  Roboter = &form.AddImage("Roboter", kLeft + 345, kTop + 348, 62, 62, robot_frames_[0]);
+  Monster1image = &form.AddImage("Monster1image", kLeft + 435, kTop + 354, 56, 56, monster1_frames_[0]);
+  Monster2image = &form.AddImage("Monster2image", kLeft + 520, kTop + 354, 56, 56, monster2_frames_[0]);
   for (Widget* w : {Roboter, Monster1image, Monster2image}) {
     w->parent = p_training;
     w->hit_test = false;
   }
+  BuildWatch();
 }
 
 void StartForm::BuildLinks() {
@@ -303,9 +306,14 @@ void StartForm::BuildLinks() {
 
 void StartForm::FormShow() {
   StartLevelButton->visible = true;
-  p_main->visible = true;
+  // Back from watching a replay: the list it was chosen in, as it was left.
+  const bool training = reopen_training_;
+  reopen_training_ = false;
+  g_.WatchingReplay = false;
+  SpoilerPanel->visible = false;
+  p_main->visible = !training;
   p_difficulty->visible = false;
-  p_training->visible = false;
+  p_training->visible = training;
   p_options->visible = false;
   options->CancelTaking();
   Roboter->picture = robot_frames_[0];
@@ -313,7 +321,8 @@ void StartForm::FormShow() {
   Monster2image->picture = monster2_frames_[0];
   ButtonPicture(b_difficulty)->picture = difficulty_pictures_[static_cast<size_t>(g_.st.Difficulty % 3)];
   Timer2->Enable(true, GameTicks());
-  form.SetFocus(b_newgame);
+  form.SetFocus(training ? ListBoxBox : b_newgame);
+  if (training) RefreshProgress();
   KirpoLink->text = "KIRPO Android";
   Versionsnummer->text = "5-0-0";
   returning_ = false;
@@ -358,6 +367,7 @@ void StartForm::b_TrainingClick() {
     p_training->visible = true;
     p_main->visible = false;
     if (!LevelListFilled) FillLevelList();
+    RefreshProgress();
     form.SetFocus(ListBoxBox);
   });
 }
@@ -452,6 +462,7 @@ void StartForm::ListBox1Change() {
   if (ListBox1->Selected() < 0) return;
   SelectedLevel = ListBox1->Selected();
   if (Widget* label = form.Find("LevelLabel")) label->text = TrWith("Level %s", {std::to_string(SelectedLevel + 1)});
+  RefreshProgress();
 }
 
 void StartForm::Timer2Timer() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 namespace kirpo {
 
 struct Game;
+struct ReplayScript;
 
 // The start menu (640 x 480 layout): a new game, the difficulty, or any level for training. It hands the
 // choice back through StartLevel and StartGameRequested and the main form's difficulty glyph and label.
@@ -31,6 +33,9 @@ class StartForm {
   Widget *BratwickLink = nullptr, *BratwickFragezeichen = nullptr, *Bratwick_Icon = nullptr;
   Widget *Roboter = nullptr, *Monster1image = nullptr, *Monster2image = nullptr;
   std::unique_ptr<HorizontalList> ListBox1;
+  // The player's progress on the training panel, and watching a level played.
+  Widget *SolvedLabel = nullptr, *BestLabel = nullptr, *WatchButton = nullptr;
+  Widget* SpoilerPanel = nullptr;  // asks before the shipped solution of an unsolved level is shown
   LayoutTimer* Timer2 = nullptr;  // the decorative animation
 
   int SelectedLevel = 0;
@@ -51,6 +56,12 @@ class StartForm {
   void StartLevelButtonClick();
   void ListBox1Change();
   void Timer2Timer();
+  // Reads the progress again: the solved marks, the count and the chosen level's best result.
+  void RefreshProgress();
+  // The player's best replay of the chosen level; for an unsolved level, after the question, its
+  // shipped solution.
+  void WatchButtonClick();
+  bool Solved(int level) const { return level >= 0 && level < static_cast<int>(solved_.size()) && solved_[level]; }
 
  private:
   Widget& CornerButton(const std::string& name, Widget* panel, float y, const std::string& caption);
@@ -60,6 +71,11 @@ class StartForm {
   void BuildOptions();
   void BuildLinks();
   void FillLevelList();
+  void BuildWatch();
+  void WatchShippedSolution();
+  bool ShippedSolution(ReplayScript& script) const;
+  void CloseSpoilerQuestion();
+  void Watch(const ReplayScript& script, int level);
   // The picture of a corner button (the image inside it).
   Widget*& ButtonPicture(Widget* button);
 
@@ -70,6 +86,9 @@ class StartForm {
   std::array<const Bitmap*, 3> robot_frames_{};
   std::array<const Bitmap*, 4> monster1_frames_{}, monster2_frames_{};
   std::array<const Bitmap*, 3> difficulty_pictures_{};
+  std::array<bool, 57> solved_{};
+  bool reopen_training_ = false;
+  Widget* spoiler_yes_ = nullptr;  // a watched replay returns to the training panel
 };
 
 // The frame of each figure for an animation counter value 0..12 (-1 leaves the frame as it was).
@@ -79,5 +98,9 @@ int Monster1Frame(int phase);
 int Monster2Frame(int phase);
 // The link to the coming sibling app is live from 1 May 2023 (date as "yyyymmdd").
 bool BratwickLinkLive(const std::string& yyyymmdd);
+// The mark of a solved level in the training list: a check mark on a green badge.
+void DrawSolvedMark(Canvas& c, const RectF& box);
+// The text with %1, %2, ... replaced by the arguments, in order.
+std::string FillIn(const std::string& text, std::initializer_list<std::string> args);
 
 }  // namespace kirpo

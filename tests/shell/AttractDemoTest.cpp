@@ -20,9 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct AttractDemoTest : test::AppFixture {
-  // The winning replays as the package lays them out: replays/<level>-<difficulty>.txt.
+  // The winning replays as the package lays them out: solutions/<level>-<difficulty>.txt.
   void InstallReplays() {
-    fs::create_directories(data + "replays");
+    fs::create_directories(data + "solutions");
     const char* const names[3] = {"easy", "hard", "crazy"};
     for (int level = 0; level <= LastLevel; ++level)
       for (int d = 0; d < 3; ++d) {
@@ -133,7 +133,7 @@ TEST_F(AttractDemoTest, AKeyDuringAReplayedDemoOpensTheStartMenuAndTheGameStarts
 }
 
 TEST_F(AttractDemoTest, WithoutTheReplaysTheRecordedDemoTakesEveryTurn) {
-  // An installation from an older package has no replays/ folder.
+  // An installation from an older package has no solutions/ folder.
   app->StartUp();
   Game& g = app->G();
   int tables = 0;

@@ -85,10 +85,11 @@ struct ReplayTest : ::testing::Test {
 TEST_F(ReplayTest, ScriptsReadHeldKeysTapsAndModes) {
   ReplayScript s;
   std::string error;
-  ASSERT_TRUE(ParseReplayScript("# walk in\n\n120 -\n  30 RF   # push and throw\r\ntap 100.5 200\ntouch\nbuttons\n"
-                                "5 udlrfc\n",
+  ASSERT_TRUE(ParseReplayScript("runners 2\n# walk in\n\n120 -\n  30 RF   # push and throw\r\ntap 100.5 200\ntouch\n"
+                                "\v\n \f\nbuttons\n5 udlrfc\n",
                                 s, &error))
       << error;
+  EXPECT_EQ(s.runners, 2);
   ASSERT_EQ(s.steps.size(), 6u);
   EXPECT_EQ(s.steps[0].frames, 120);
   EXPECT_EQ(s.steps[0].keys, 0);
@@ -114,6 +115,9 @@ TEST_F(ReplayTest, ScriptsReadHeldKeysTapsAndModes) {
       {"tap 1", "line 1: expected \"tap <x> <y>\" in design units"},
       {"tap a 2", "line 1: expected \"tap <x> <y>\" in design units"},
       {"touch now", "line 1: \"touch\" takes nothing after it"},
+      {"10 R\nrunners 2", "line 2: expected \"runners <0..4>\" before the first step"},
+      {"runners 5", "line 1: expected \"runners <0..4>\" before the first step"},
+      {"runners -1", "line 1: expected \"runners <0..4>\" before the first step"},
   };
   for (const Bad& b : bad) {
     EXPECT_FALSE(ParseReplayScript(b.text, s, &error)) << b.text;

@@ -10,7 +10,10 @@
 #include "common/Consts.h"
 #include "common/Errors.h"
 #include "game/Game.h"
+#include "platform/FileUtil.h"
 #include "platform/Host.h"
+#include "progress/PlayerReplays.h"
+#include "progress/Progress.h"
 #include "shell/App.h"
 #include "support/TempDir.h"
 
@@ -379,6 +382,100 @@ TEST_F(StartFormTest, DecorativeFiguresAnimateOnlyOnTheTrainingPanel) {
   EXPECT_EQ(robot.size(), 3u);
   EXPECT_EQ(monster1.size(), 4u);
   EXPECT_EQ(monster2.size(), 4u);
+}
+
+}  // namespace
+}  // namespace kirpo
+
+namespace kirpo {
+namespace {
+
+// What Watch does with the player's files: their own replay, an out-of-date one (the level file
+// changed since), or none; a level solved or not; the shipped solution there or not.
+TEST_F(StartFormTest, WatchPlaysTheBestReplayAsksBeforeASolutionAndNeverAnOutOfDateOne) {
+  const std::string data = dir.Path() + "data/";
+  std::string level_1;
+  ASSERT_TRUE(ReadFileText(data + "generatedfigures_1.txt", level_1));
+  std::string proof;
+  ASSERT_TRUE(ReadFileText(std::string(KIRPO_SOURCE_DIR) + "/tests/levels/replays/1/hard-win.txt", proof));
+  enum class Own { None, Current, OutOfDate };
+  enum class Then { Plays, Asks, Refuses };
+  struct Case {
+    const char* what;
+    bool solved;
+    Own own;
+    bool shipped;
+    Then then;
+    bool own_script;  // the player's script is played, not the shipped one
+  };
+  const Case cases[] = {
+      {"own replay", true, Own::Current, true, Then::Plays, true},
+      {"own replay out of date", true, Own::OutOfDate, true, Then::Refuses, false},
+      {"solved, replay gone: the solution at once", true, Own::None, true, Then::Plays, false},
+      {"unsolved: asked first", false, Own::None, true, Then::Asks, false},
+      {"unsolved, no solution in the package", false, Own::None, false, Then::Refuses, false},
+  };
+  OpenMenu();
+  Game& g = G();
+  Key(VK_UP);  // New Game wraps round to Training
+  Key(VK_RETURN, 1000);
+  ASSERT_TRUE(Menu().p_training->IsShown());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(data + "replays");
+    fs::remove_all(data + "solutions");
+    fs::remove(data + "progress.txt");
+    Progress p;
+    CountAttempt(p, 1, 1);
+    if (c.solved) CountWin(p, 1, 1, 1500, 9000);
+    ASSERT_TRUE(WriteProgressFile(data + "progress.txt", p));
+    // The player's replay: the proof with a pause of its own, so it tells from the shipped one.
+    const std::string own_text = "# Kirpo replay\n# level: 1\n# difficulty: hard\n# result: won, score 1500, time bonus 9000\n"
+                                 "# level file: " +
+                                 (c.own == Own::Current ? LevelFileHash(data + "generatedfigures_1.txt")
+                                                        : std::string("0123456789abcdef")) +
+                                 "\n3 -\n" + proof;
+    if (c.own != Own::None) dir.Write("data/replays/1-hard.txt", own_text);
+    if (c.shipped) dir.Write("data/solutions/1-hard.txt", proof);
+
+    g.st.Difficulty = 1;
+    Menu().ListBox1->Select(1);
+    Menu().RefreshProgress();
+    EXPECT_EQ(Menu().SolvedLabel->text, c.solved ? "Solved 1 of 57" : "Solved 0 of 57");
+    EXPECT_TRUE(Menu().Solved(1) == c.solved);
+    if (c.own == Own::OutOfDate)
+      EXPECT_NE(Menu().BestLabel->text.find("out of date"), std::string::npos) << Menu().BestLabel->text;
+    else if (c.solved)
+      EXPECT_EQ(Menu().BestLabel->text, "Best: 1500 points, time bonus 9000");
+
+    Menu().WatchButtonClick();
+    if (c.then == Then::Asks) {
+      ASSERT_TRUE(Menu().SpoilerPanel->IsShown());
+      EXPECT_FALSE(g.WatchingReplay);
+      Key(VK_RETURN);  // the question has the focus: Enter says yes
+    }
+    EXPECT_FALSE(Menu().SpoilerPanel->IsShown());
+    EXPECT_EQ(g.WatchingReplay, c.then != Then::Refuses);
+    if (c.then == Then::Refuses) {
+      EXPECT_TRUE(MenuUp());
+      continue;
+    }
+    ReplayScript shipped;
+    ASSERT_TRUE(ParseReplayScript(proof, shipped));
+    EXPECT_EQ(g.DemoScript.TotalFrames(), shipped.TotalFrames() + (c.own_script ? 3 : 0));
+    Run(1000);
+    EXPECT_FALSE(MenuUp());
+    EXPECT_TRUE(g.st.Demomode);
+    EXPECT_EQ(g.st.Level, 1);
+    Run(4000);
+    // A key ends it: back on the training panel, the level still chosen; nothing was counted.
+    Key(VK_SPACE, 1000);
+    ASSERT_TRUE(MenuUp());
+    EXPECT_TRUE(Menu().p_training->IsShown());
+    EXPECT_EQ(Menu().SelectedLevel, 1);
+    EXPECT_FALSE(g.WatchingReplay);
+    EXPECT_TRUE(ReadProgressFile(data + "progress.txt") == p);
+  }
 }
 
 }  // namespace

@@ -103,7 +103,9 @@ TEST_F(AttractDemoTest, EachCycleAfterTheFirstReplaysAChosenLevelAndTouchesNoPla
     }));
     EXPECT_TRUE(g.st.MissionCompleted);
     EXPECT_TRUE(monsters_seen);
-    if (demo.show && std::string(demo.show) == "sleep") EXPECT_TRUE(sleep_seen) << "no monster was put to sleep";
+    if (demo.show && std::string(demo.show) == "sleep") {
+      EXPECT_TRUE(sleep_seen) << "no monster was put to sleep";
+    }
     // Won at the very frame of its proof: the demo plays the level as the replay proved it.
     EXPECT_EQ(g.DemoScriptFrame, PinnedFrames(demo));
     ASSERT_TRUE(RunUntilSeen(20000, [&] { return g.st.ShowHiScores; }));

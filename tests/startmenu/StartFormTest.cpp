@@ -443,10 +443,11 @@ TEST_F(StartFormTest, WatchPlaysTheBestReplayAsksBeforeASolutionAndNeverAnOutOfD
     Menu().RefreshProgress();
     EXPECT_EQ(Menu().SolvedLabel->text, c.solved ? "Solved 1 of 57" : "Solved 0 of 57");
     EXPECT_TRUE(Menu().Solved(1) == c.solved);
-    if (c.own == Own::OutOfDate)
+    if (c.own == Own::OutOfDate) {
       EXPECT_NE(Menu().BestLabel->text.find("out of date"), std::string::npos) << Menu().BestLabel->text;
-    else if (c.solved)
+    } else if (c.solved) {
       EXPECT_EQ(Menu().BestLabel->text, "Best: 1500 points, time bonus 9000");
+    }
 
     Menu().WatchButtonClick();
     if (c.then == Then::Asks) {

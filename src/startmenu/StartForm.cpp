@@ -309,6 +309,9 @@ void StartForm::FormShow() {
   // Back from watching a replay: the list it was chosen in, as it was left.
   const bool training = reopen_training_;
   reopen_training_ = false;
+  // Back from the editor: its button keeps the focus, so Enter opens it again.
+  const bool from_editor = back_from_editor_;
+  back_from_editor_ = false;
   g_.WatchingReplay = false;
   SpoilerPanel->visible = false;
   p_main->visible = !training;
@@ -321,7 +324,7 @@ void StartForm::FormShow() {
   Monster2image->picture = monster2_frames_[0];
   ButtonPicture(b_difficulty)->picture = difficulty_pictures_[static_cast<size_t>(g_.st.Difficulty % 3)];
   Timer2->Enable(true, GameTicks());
-  form.SetFocus(training ? ListBoxBox : b_newgame);
+  form.SetFocus(training ? ListBoxBox : from_editor ? b_editor : b_newgame);
   if (training) RefreshProgress();
   KirpoLink->text = "KIRPO Android";
   Versionsnummer->text = "5-0-0";
@@ -422,7 +425,10 @@ Widget& StartForm::SmallButton(const std::string& name, float x, const std::stri
 }
 
 void StartForm::EditorClick() {
-  form.Wait(GameTicks(), kPanelWaitMs, [this] { g_.shell->ShowEditor(); });
+  form.Wait(GameTicks(), kPanelWaitMs, [this] {
+    back_from_editor_ = true;
+    g_.shell->ShowEditor();
+  });
 }
 
 void StartForm::OptionsClick() {

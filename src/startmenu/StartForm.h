@@ -94,6 +94,7 @@ class StartForm {
   std::array<const Bitmap*, 3> difficulty_pictures_{};
   std::array<bool, 57> solved_{};
   bool reopen_training_ = false;
+  bool back_from_editor_ = false;  // the next showing comes back from the editor
   Widget* spoiler_yes_ = nullptr;  // a watched replay returns to the training panel
 };
 

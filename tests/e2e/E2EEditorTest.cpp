@@ -59,7 +59,7 @@ TEST_F(E2EEditorTest, ALevelBuiltWithKeysAndMouseIsSavedAsALevelFile) {
   Keys("Return", 1500);
   const std::string menu = Shot("menu.png");
   Keys("Left", 300);
-  Shot("menu-editor-button.png");
+  const std::string editor_button = Shot("menu-editor-button.png");
   Keys("Return", 1500);
   const std::string empty = Shot("editor-empty.png");
   EXPECT_GT(test::DifferentPixels(menu, empty), 50000) << "the editor did not come up";
@@ -128,7 +128,8 @@ TEST_F(E2EEditorTest, ALevelBuiltWithKeysAndMouseIsSavedAsALevelFile) {
   Keys("Escape", 500);
   Keys("Escape", 1500);
   const std::string back = Shot("menu-again.png");
-  EXPECT_LT(test::DifferentPixels(menu, back), 20000) << "not back in the start menu";
+  // Back in the start menu, the focus still on the Editor button.
+  EXPECT_LT(test::DifferentPixels(editor_button, back), 2000) << "not back in the start menu";
   // The file stays as saved: leaving without saving writes nothing.
   EXPECT_EQ(home.Read("data/KIRPO/levels/cave one.txt"), file);
   Keys("Escape", 0);

@@ -1,6 +1,7 @@
 #include "editor/EditorScreen.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/Consts.h"
 #include "common/Tr.h"
@@ -123,7 +124,14 @@ void EditorScreen::BuildToolbar() {
     Widget& b = form.AddPanel(name, x, 6, w, 40, 0, 10);
     MenuButtonLook(b);
     b.hint = hint;
-    b.on_click = act;
+    // Done, the keys go back to the field (unless a question came up).
+    b.on_click = [this, act] {
+      act();
+      if (question_ == Question::None && form.Focused() != field_) {
+        form.SetFocus(field_);
+        Changed();
+      }
+    };
     Widget& t = form.AddLabel(name + "Caption", x, 6, w, 40, caption, 16, kMediumBlue, TextAlign::Center);
     t.valign = TextAlign::Center;
     t.parent = &b;
@@ -131,13 +139,7 @@ void EditorScreen::BuildToolbar() {
     return &b;
   };
   save_ = button("EditorSave", 388, 100, Tr("Save"), Tr("Saves the level among your levels"), [this] { Save(); });
-  test_ = button("EditorTest", 494, 88, Tr("Test"), Tr("Play the level as it stands"), [this] {
-    if (!on_test_play) return Say(Tr("Test play is not available yet."), true);
-    // The level is played from its saved file: save first, so what is played is what is kept.
-    Save();
-    if (!draft_.Changed() && draft_.WhyNotSave().empty())
-      on_test_play(UserLevelPath(g_.DataDir, draft_.Name()), g_.st.Difficulty % 3);
-  });
+  test_ = button("EditorTest", 494, 88, Tr("Test"), Tr("Play the level as it stands"), [this] { TestPlay(); });
   undo_ = button("EditorUndo", 588, 110, Tr("Undo"), Tr("Undo (Ctrl+Z)"), [this] { Undo(); });
   redo_ = button("EditorRedo", 704, 118, Tr("Redo"), Tr("Redo (Ctrl+Y)"), [this] { Redo(); });
 
@@ -261,34 +263,43 @@ void EditorScreen::BuildQuestion() {
   question_panel_->hit_test = true;
   question_panel_->focusable = true;
   question_panel_->visible = false;
-  // The answer: Enter (the pad's A) says yes; Esc says yes when leaving was asked (Esc again), no otherwise.
+  // Left and Right choose an answer, Enter (Space, the pad's A) gives it. Leaving and replacing take
+  // Enter as yes and any other key as no, and Esc again leaves; the difficulty waits for a choice,
+  // and Esc (the pad's Back) plays nothing.
   question_panel_->on_key_down = [this](int vk, bool repeat) {
+    if (vk == VK_CONTROL || vk == VK_F12 || vk == VK_F1) return false;
     if (repeat) return true;
-    if (vk == VK_RETURN || vk == VK_GAMEPAD_A || vk == 'Y' || vk == 'J') Answer(true);
-    else if ((vk == VK_ESCAPE || vk == VK_GAMEPAD_VIEW) && question_ == Question::Leave) Answer(true);
-    else if (vk == VK_CONTROL || vk == VK_F12 || vk == VK_F1) return false;
-    else Answer(false);
+    const int answers = question_ == Question::Difficulty ? 3 : 2;
+    if (vk == VK_LEFT || vk == VK_RIGHT) {
+      chosen_answer_ = (chosen_answer_ + (vk == VK_LEFT ? answers - 1 : 1)) % answers;
+      ShowChosenAnswer();
+    } else if (vk == VK_RETURN || vk == VK_SPACE || vk == VK_GAMEPAD_A) {
+      Answer(chosen_answer_);
+    } else if (vk == VK_ESCAPE || vk == VK_GAMEPAD_VIEW) {
+      Answer(question_ == Question::Leave ? 0 : -1);
+    } else if (question_ != Question::Difficulty) {
+      Answer(vk == 'Y' || vk == 'J' ? 0 : 1);
+    }
     return true;
   };
   question_text_ = &form.AddLabel("EditorQuestionText", 140, 222, 680, 80, "", 18, 0xFFFFFFFF, TextAlign::Center);
   question_text_->valign = TextAlign::Center;
   question_text_->parent = question_panel_;
   question_text_->hit_test = false;
-  auto answer = [&](const std::string& name, float x, bool yes, Widget*& caption) {
-    Widget& b = form.AddPanel(name, x, 310, 220, 52, 0, 12);
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "EditorAnswer" + std::to_string(i);
+    Widget& b = form.AddPanel(name, 0, 310, 200, 52, 0, 12);
     MenuButtonLook(b);
     b.focusable = false;
     b.parent = question_panel_;
-    b.on_click = [this, yes] { Answer(yes); };
-    Widget& t = form.AddLabel(name + "Caption", x, 310, 220, 52, "", 20, kMediumBlue, TextAlign::Center);
+    b.on_click = [this, i] { Answer(i); };
+    Widget& t = form.AddLabel(name + "Caption", 0, 310, 200, 52, "", 18, kMediumBlue, TextAlign::Center);
     t.valign = TextAlign::Center;
     t.parent = &b;
     t.hit_test = false;
-    caption = &t;
-    return &b;
-  };
-  yes_ = answer("EditorYes", 240, true, yes_caption_);
-  no_ = answer("EditorNo", 500, false, no_caption_);
+    answers_[static_cast<size_t>(i)] = &b;
+    answer_captions_[static_cast<size_t>(i)] = &t;
+  }
 }
 
 void EditorScreen::OpenNew() {
@@ -301,6 +312,8 @@ void EditorScreen::OpenNew() {
   in_palette_ = moving_ = dragging_ = false;
   question_ = Question::None;
   question_panel_->visible = false;
+  saved_path_.clear();
+  test_after_save_ = false;
   test_->opacity = on_test_play ? 1.0f : 0.4f;
   test_->hint = on_test_play ? Tr("Play the level as it stands") : Tr("Test play is not available yet.");
   form.SetFocus(field_);
@@ -501,11 +514,32 @@ void EditorScreen::CommitName() {
 void EditorScreen::Save() {
   CommitName();
   if (draft_.Name() != name_text_) return;  // the name was refused and said so
-  const DraftSaveResult r = SaveDraft(draft_, g_.DataDir, false);
+  // The file this level was saved to before is its own: only another level's is asked about.
+  const bool own_file = UserLevelPath(g_.DataDir, draft_.Name()) == saved_path_;
+  Saved(SaveDraft(draft_, g_.DataDir, own_file));
+}
+
+void EditorScreen::Saved(const DraftSaveResult& r) {
   if (r.outcome == DraftSaveResult::Outcome::AskToReplace) return Ask(Question::Replace, r.message);
-  if (r.outcome == DraftSaveResult::Outcome::Saved) Say(r.message, false);
-  else Report(r.message);
+  if (r.outcome == DraftSaveResult::Outcome::Saved) {
+    saved_path_ = r.path;
+    Say(r.message, false);
+  } else {
+    Report(r.message);
+  }
   Changed();
+}
+
+void EditorScreen::TestPlay() {
+  if (!on_test_play) return Say(Tr("Test play is not available yet."), true);
+  // The level is played from its saved file: saved first, what is played is what is kept. A save
+  // that asks (the name is taken) or is refused plays nothing.
+  test_after_save_ = true;
+  Save();
+  if (question_ != Question::None) return;  // asked to replace: the answer goes on from there
+  test_after_save_ = false;
+  if (draft_.Changed() || !draft_.WhyNotSave().empty()) return;
+  Ask(Question::Difficulty, Tr("Test the level on which difficulty?"));
 }
 
 void EditorScreen::Leave() {
@@ -518,20 +552,50 @@ void EditorScreen::Leave() {
 void EditorScreen::Ask(Question q, const std::string& text) {
   question_ = q;
   question_text_->text = text;
-  yes_caption_->text = q == Question::Leave ? Tr("Leave") : Tr("Replace");
-  no_caption_->text = q == Question::Leave ? Tr("Keep editing") : Tr("Cancel");
+  std::vector<std::string> captions;
+  if (q == Question::Leave) captions = {Tr("Leave"), Tr("Keep editing")};
+  else if (q == Question::Replace) captions = {Tr("Replace"), Tr("Cancel")};
+  else captions = {Tr("Easy"), Tr("Hard"), Tr("Crazy")};
+  // The answers side by side, centred in the panel.
+  const float w = 200, gap = 20, panel_mid = question_panel_->x + question_panel_->w / 2;
+  const float left = panel_mid - (static_cast<float>(captions.size()) * (w + gap) - gap) / 2;
+  for (size_t i = 0; i < answers_.size(); ++i) {
+    answers_[i]->visible = i < captions.size();
+    if (i >= captions.size()) continue;
+    answers_[i]->x = answer_captions_[i]->x = left + static_cast<float>(i) * (w + gap);
+    answer_captions_[i]->text = captions[i];
+  }
+  chosen_answer_ = q == Question::Difficulty ? g_.st.Difficulty % 3 : 0;
+  ShowChosenAnswer();
   question_panel_->visible = true;
   form.SetFocus(question_panel_);
   form.dirty = true;
 }
 
-void EditorScreen::Answer(bool yes) {
+void EditorScreen::ShowChosenAnswer() {
+  // The answer Enter gives wears the focus frame's orange.
+  for (size_t i = 0; i < answers_.size(); ++i) {
+    const bool chosen = static_cast<int>(i) == chosen_answer_;
+    answers_[i]->stroke = chosen ? kOrange : 0xFF5A78B8;
+    answers_[i]->stroke_width = chosen ? 4.0f : 2.0f;
+  }
+  form.dirty = true;
+}
+
+void EditorScreen::Answer(int answer) {
   const Question q = question_;
   question_ = Question::None;
   question_panel_->visible = false;
   form.SetFocus(field_);
   Changed();
-  if (!yes) {
+  if (q == Question::Difficulty) {
+    if (answer < 0 || answer > 2 || !on_test_play) return;
+    on_test_play(UserLevelPath(g_.DataDir, draft_.Name()), answer);
+    return;
+  }
+  const bool test_next = test_after_save_;
+  test_after_save_ = false;
+  if (answer != 0) {
     if (q == Question::Replace) Say(Tr("Not saved."), false);
     return;
   }
@@ -539,10 +603,8 @@ void EditorScreen::Answer(bool yes) {
     g_.shell->ShowStartForm();
     return;
   }
-  const DraftSaveResult r = SaveDraft(draft_, g_.DataDir, true);
-  if (r.outcome == DraftSaveResult::Outcome::Saved) Say(r.message, false);
-  else Report(r.message);
-  Changed();
+  Saved(SaveDraft(draft_, g_.DataDir, true));
+  if (test_next && !draft_.Changed()) Ask(Question::Difficulty, Tr("Test the level on which difficulty?"));
 }
 
 bool EditorScreen::CellAt(float x, float y, int& col, int& row) const {

@@ -1,7 +1,9 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <string>
 
+#include "editor/DraftSaving.h"
 #include "editor/LevelDraft.h"
 #include "platform/Form.h"
 
@@ -22,6 +24,8 @@ class EditorScreen {
   // Esc, the pad's Back, the exit image: back to the start menu, asking first if something is unsaved.
   void Leave();
   void Save();
+  // Saves, then asks on which difficulty to play the saved file (on_test_play).
+  void TestPlay();
   void Undo();
   void Redo();
   // The field's operations at the cursor (also what the mouse does on a cell).
@@ -45,7 +49,7 @@ class EditorScreen {
   bool Asking() const { return question_ != Question::None; }
 
  private:
-  enum class Question { None, Leave, Replace };
+  enum class Question { None, Leave, Replace, Difficulty };
   void BuildToolbar();
   void BuildField();
   void BuildPalette();
@@ -61,7 +65,10 @@ class EditorScreen {
   // The outcome of an operation: "" is done, anything else is a refusal to show and sound.
   void Report(const std::string& why);
   void Ask(Question q, const std::string& text);
-  void Answer(bool yes);
+  // The answer by its button: 0 yes (or Easy), 1 no (or Hard), 2 Crazy; -1 none (the question cancelled).
+  void Answer(int answer);
+  void ShowChosenAnswer();
+  void Saved(const DraftSaveResult& result);
   void Changed();
   bool CellAt(float x, float y, int& col, int& row) const;
   int PaletteAt(float x, float y) const;
@@ -87,9 +94,11 @@ class EditorScreen {
   Widget *save_ = nullptr, *test_ = nullptr, *undo_ = nullptr, *redo_ = nullptr, *exit_ = nullptr;
   Widget* question_panel_ = nullptr;
   Widget* question_text_ = nullptr;
-  Widget *yes_ = nullptr, *no_ = nullptr;
-  Widget* yes_caption_ = nullptr;
-  Widget* no_caption_ = nullptr;
+  std::array<Widget*, 3> answers_{};
+  std::array<Widget*, 3> answer_captions_{};
+  int chosen_answer_ = 0;
+  std::string saved_path_;       // where this level was saved last: saving there again asks nothing
+  bool test_after_save_ = false;  // Test asked to replace a level: once saved, the test goes on
   int version_ = 0;
 };
 

@@ -24,7 +24,10 @@ constexpr float kFieldW = LevelDraft::Columns * kCell, kFieldH = LevelDraft::Row
 // The palette: two columns right of the field.
 constexpr float kPaletteX = 840, kPaletteW = 116;
 constexpr int kPaletteColumns = 2, kPaletteRows = kPaletteSize / kPaletteColumns;
-constexpr float kPaletteCellW = kPaletteW / kPaletteColumns, kPaletteCellH = kFieldH / kPaletteRows;
+// The palette leaves room under it for the Open button.
+constexpr float kPaletteH = 480;
+constexpr float kPaletteCellW = kPaletteW / kPaletteColumns, kPaletteCellH = kPaletteH / kPaletteRows;
+constexpr int kLevelRows = 8;  // names shown at once in the list of the player's levels
 
 constexpr uint32_t kYellow = 0xFFFFFF00;
 constexpr uint32_t kMediumBlue = 0xFF0000CD;
@@ -57,6 +60,7 @@ EditorScreen::EditorScreen(Game& g) : g_(g) {
   BuildToolbar();
   BuildField();
   BuildPalette();
+  BuildLevelList();
   BuildQuestion();
 
   form.on_key_down = [this](int vk, bool) {
@@ -72,9 +76,10 @@ EditorScreen::EditorScreen(Game& g) : g_(g) {
       g_.shell->OpenHelp();
       return true;
     }
-    if (ctrl_ && (vk == 'Z' || vk == 'Y')) {
+    if (ctrl_ && (vk == 'Z' || vk == 'Y' || vk == 'O')) {
       if (vk == 'Z') Undo();
-      else Redo();
+      else if (vk == 'Y') Redo();
+      else OpenLevel();
       return true;
     }
     return false;
@@ -227,7 +232,7 @@ void EditorScreen::BuildField() {
 }
 
 void EditorScreen::BuildPalette() {
-  palette_ = &form.AddPanel("EditorPalette", kPaletteX, kFieldY, kPaletteW, kFieldH, 0xFF101020, 6);
+  palette_ = &form.AddPanel("EditorPalette", kPaletteX, kFieldY, kPaletteW, kPaletteH, 0xFF101020, 6);
   palette_->stroke = 0xFF5A78B8;
   palette_->stroke_width = 2;
   palette_->hit_test = true;
@@ -253,16 +258,125 @@ void EditorScreen::BuildPalette() {
   t.valign = TextAlign::Center;
   t.parent = &eraser;
   t.hit_test = false;
+
+  const float open_y = kFieldY + kPaletteH + 6;
+  Widget& open = form.AddPanel("EditorOpen", kPaletteX, open_y, kPaletteW, 600 - open_y - 4, 0, 10);
+  MenuButtonLook(open);
+  open.focusable = false;
+  open.hint = Tr("Open one of your levels (Ctrl+O)");
+  open.on_click = [this] { OpenLevel(); };
+  Widget& o = form.AddLabel("EditorOpenCaption", kPaletteX, open_y, kPaletteW, 600 - open_y - 4, Tr("Open"), 16,
+                            kMediumBlue, TextAlign::Center);
+  o.valign = TextAlign::Center;
+  o.parent = &open;
+  o.hit_test = false;
+}
+
+Widget& EditorScreen::DialogPanel(const std::string& name, float x, float y, float w, float h) {
+  Widget& p = form.AddPanel(name, x, y, w, h, 0xFF1A2A5A, 14);
+  p.fill_bottom = 0xFF0A1030;
+  p.stroke = kYellow;
+  p.stroke_width = 2;
+  p.hit_test = true;
+  p.focusable = true;
+  p.visible = false;
+  return p;
+}
+
+void EditorScreen::BuildLevelList() {
+  levels_panel_ = &DialogPanel("EditorLevels", 230, 110, 500, 420);
+  levels_panel_->on_key_down = [this](int vk, bool) {
+    const int n = static_cast<int>(level_names_.size());
+    if (vk == VK_UP || vk == VK_DOWN || vk == VK_PRIOR || vk == VK_NEXT) {
+      const int step = vk == VK_UP ? -1 : vk == VK_DOWN ? 1 : vk == VK_PRIOR ? -kLevelRows : kLevelRows;
+      level_at_ = std::clamp(level_at_ + step, 0, std::max(0, n - 1));
+      ShowLevelRows();
+    } else if (vk == VK_RETURN || vk == VK_SPACE || vk == VK_GAMEPAD_A) {
+      OpenChosenLevel();
+    } else if (vk == VK_ESCAPE || vk == VK_GAMEPAD_VIEW || vk == VK_BACK) {
+      CloseLevelList();
+    } else {
+      return vk != VK_CONTROL && vk != VK_F12;
+    }
+    return true;
+  };
+  levels_panel_->on_wheel = [this](float, float steps_y) {
+    level_at_ = std::clamp(level_at_ + (steps_y > 0 ? -1 : 1), 0, std::max(0, static_cast<int>(level_names_.size()) - 1));
+    ShowLevelRows();
+  };
+  Widget& title = form.AddLabel("EditorLevelsTitle", 240, 118, 480, 40, Tr("Your levels"), 22, kYellow, TextAlign::Center);
+  title.bold = true;
+  title.parent = levels_panel_;
+  title.hit_test = false;
+  for (int i = 0; i < kLevelRows; ++i) {
+    Widget& row = form.AddLabel("EditorLevelRow" + std::to_string(i), 250, 164 + 40.0f * static_cast<float>(i), 460, 38,
+                                "", 18, 0xFFFFFFFF);
+    row.valign = TextAlign::Center;
+    row.parent = levels_panel_;
+    row.on_click = [this, i] {
+      level_at_ = level_top_ + i;
+      OpenChosenLevel();
+    };
+    level_rows_[static_cast<size_t>(i)] = &row;
+  }
+}
+
+void EditorScreen::OpenLevel() {
+  if (question_ != Question::None) return;
+  if (draft_.Changed() || name_text_ != draft_.Name())
+    return Ask(Question::Discard, Tr("Open another level? Your changes are not saved."));
+  ShowLevelList();
+}
+
+void EditorScreen::ShowLevelList() {
+  level_names_ = SavedLevelNames(g_.DataDir);
+  if (level_names_.empty()) return Report(Tr("You have no saved levels yet."));
+  level_at_ = 0;
+  for (size_t i = 0; i < level_names_.size(); ++i)
+    if (level_names_[i] == draft_.Name()) level_at_ = static_cast<int>(i);
+  levels_panel_->visible = true;
+  form.SetFocus(levels_panel_);
+  ShowLevelRows();
+}
+
+void EditorScreen::ShowLevelRows() {
+  level_top_ = std::clamp(level_top_, std::max(0, level_at_ - kLevelRows + 1), level_at_);
+  for (int i = 0; i < kLevelRows; ++i) {
+    Widget& row = *level_rows_[static_cast<size_t>(i)];
+    const int at = level_top_ + i;
+    const bool shown = at < static_cast<int>(level_names_.size());
+    row.text = shown ? level_names_[static_cast<size_t>(at)] : "";
+    row.color = at == level_at_ ? kYellow : 0xFFFFFFFF;
+    row.bold = at == level_at_;
+    row.hit_test = shown;
+  }
+  form.dirty = true;
+}
+
+void EditorScreen::CloseLevelList() {
+  levels_panel_->visible = false;
+  form.SetFocus(field_);
+  Changed();
+}
+
+void EditorScreen::OpenChosenLevel() {
+  if (level_at_ < 0 || level_at_ >= static_cast<int>(level_names_.size())) return;
+  const std::string name = level_names_[static_cast<size_t>(level_at_)];
+  CloseLevelList();
+  std::string error;
+  std::optional<LevelDraft> opened = OpenSavedLevel(g_.DataDir, name, &error);
+  if (!opened) return Report(error);
+  draft_ = std::move(*opened);
+  name_text_ = draft_.Name();
+  saved_path_ = UserLevelPath(g_.DataDir, name);
+  cursor_col_ = LevelDraft::StartColumn + 1, cursor_row_ = LevelDraft::StartRow;
+  in_palette_ = moving_ = dragging_ = false;
+  Say(TrWith("Opened %s", {name}), false);
+  Changed();
 }
 
 void EditorScreen::BuildQuestion() {
-  question_panel_ = &form.AddPanel("EditorQuestion", 130, 210, 700, 170, 0xFF1A2A5A, 14);
-  question_panel_->fill_bottom = 0xFF0A1030;
-  question_panel_->stroke = kYellow;
-  question_panel_->stroke_width = 2;
-  question_panel_->hit_test = true;
-  question_panel_->focusable = true;
-  question_panel_->visible = false;
+  question_panel_ = &DialogPanel("EditorQuestion", 130, 210, 700, 170);
   // Left and Right choose an answer, Enter (Space, the pad's A) gives it. Leaving and replacing take
   // Enter as yes and any other key as no, and Esc again leaves; the difficulty waits for a choice,
   // and Esc (the pad's Back) plays nothing.
@@ -312,6 +426,7 @@ void EditorScreen::OpenNew() {
   in_palette_ = moving_ = dragging_ = false;
   question_ = Question::None;
   question_panel_->visible = false;
+  levels_panel_->visible = false;
   saved_path_.clear();
   test_after_save_ = false;
   test_->opacity = on_test_play ? 1.0f : 0.4f;
@@ -554,6 +669,7 @@ void EditorScreen::Ask(Question q, const std::string& text) {
   question_text_->text = text;
   std::vector<std::string> captions;
   if (q == Question::Leave) captions = {Tr("Leave"), Tr("Keep editing")};
+  else if (q == Question::Discard) captions = {Tr("Open"), Tr("Keep editing")};
   else if (q == Question::Replace) captions = {Tr("Replace"), Tr("Cancel")};
   else captions = {Tr("Easy"), Tr("Hard"), Tr("Crazy")};
   // The answers side by side, centred in the panel.
@@ -601,6 +717,10 @@ void EditorScreen::Answer(int answer) {
   }
   if (q == Question::Leave) {
     g_.shell->ShowStartForm();
+    return;
+  }
+  if (q == Question::Discard) {
+    ShowLevelList();
     return;
   }
   Saved(SaveDraft(draft_, g_.DataDir, true));

@@ -2,6 +2,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editor/DraftSaving.h"
 #include "editor/LevelDraft.h"
@@ -34,6 +35,8 @@ class EditorScreen {
   void MoveTo(int col, int row);  // drops the figure picked up (PickUp) there
   void PickUp(int col, int row);
   void Choose(int palette_index);
+  // Ctrl+O, the Open button: the list of the player's saved levels (asking first if this one is unsaved).
+  void OpenLevel();
 
   // Test play: plays the saved level file on a difficulty (0 Easy, 1 Hard, 2 Crazy) and comes back to
   // this screen as it was. Unset, the Test button stays dimmed and does nothing.
@@ -49,11 +52,18 @@ class EditorScreen {
   bool Asking() const { return question_ != Question::None; }
 
  private:
-  enum class Question { None, Leave, Replace, Difficulty };
+  enum class Question { None, Leave, Replace, Difficulty, Discard };
   void BuildToolbar();
   void BuildField();
   void BuildPalette();
   void BuildQuestion();
+  void BuildLevelList();
+  // A panel over the field that takes the keys while it is up (a question, the list of levels); hidden.
+  Widget& DialogPanel(const std::string& name, float x, float y, float w, float h);
+  void ShowLevelList();
+  void ShowLevelRows();
+  void CloseLevelList();
+  void OpenChosenLevel();
   void PaintField(Canvas& c, const RectF& r) const;
   void PaintPalette(Canvas& c, const RectF& r) const;
   void PaintFigure(Canvas& c, const DraftFigure& f, const RectF& box, float alpha) const;
@@ -97,6 +107,10 @@ class EditorScreen {
   std::array<Widget*, 3> answers_{};
   std::array<Widget*, 3> answer_captions_{};
   int chosen_answer_ = 0;
+  Widget* levels_panel_ = nullptr;
+  std::array<Widget*, 8> level_rows_{};
+  std::vector<std::string> level_names_;
+  int level_at_ = 0, level_top_ = 0;
   std::string saved_path_;       // where this level was saved last: saving there again asks nothing
   bool test_after_save_ = false;  // Test asked to replace a level: once saved, the test goes on
   int version_ = 0;

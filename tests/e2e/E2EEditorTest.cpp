@@ -51,7 +51,7 @@ struct E2EEditorTest : ::testing::Test {
   }
   // The middle of a field cell and of a palette entry, in layout units.
   void ClickCell(int col, int row) { Click(col * 26.0f + 13, 79 + row * 26.0f + 13); }
-  void ClickPalette(int index) { Click(840 + (index % 2) * 58.0f + 29, 79 + (index / 2) * 65.0f + 32); }
+  void ClickPalette(int index) { Click(840 + (index % 2) * 58.0f + 29, 79 + (index / 2) * 60.0f + 30); }
   std::string LevelFile(const std::string& name) { return home.Path() + "data/KIRPO/levels/" + name + ".txt"; }
 };
 

@@ -46,6 +46,17 @@ struct EditorScreenTest : test::AppFixture {
     QueueClickAt(x, y);
     app->RunUntil(clock->Now() + 200);
   }
+  // A key with Ctrl held.
+  void CtrlKey(int vk) {
+    InputEvent e;
+    e.type = InputEvent::Type::KeyDown;
+    e.vk = VK_CONTROL;
+    host->Inject(e);
+    Key(vk);
+    e.type = InputEvent::Type::KeyUp;
+    host->Inject(e);
+    app->RunUntil(clock->Now() + 100);
+  }
   void ClickTest() { Click(494 + 44, 26); }
   void ClickSave() { Click(388 + 50, 26); }
   std::string Saved(const std::string& name) { return dir.Read("data/levels/" + name + ".txt"); }
@@ -124,6 +135,53 @@ TEST_F(EditorScreenTest, AnotherLevelsNameAsksBeforeReplacingAndATypedNameIsChec
   Key(VK_RETURN);
   EXPECT_EQ(Saved("cave"), editor.Draft().ToLevelFile());
   EXPECT_EQ(editor.Message(), "Saved as " + UserLevelPath(app->G().DataDir, "cave"));
+}
+
+TEST_F(EditorScreenTest, OpenListsTheSavedLevelsAndLoadsTheChosenOneForEditing) {
+  Open();
+  EditorScreen& editor = Editor();
+  const std::string& data_dir = app->G().DataDir;
+  for (const char* name : {"beta", "alpha"}) {
+    LevelDraft level;
+    ASSERT_EQ(level.SetName(name), "");
+    ASSERT_EQ(level.Place(5, 5, DraftFigure{FigureKind::BlueBall}), "");
+    ASSERT_EQ(level.Place(name[0] == 'a' ? 6 : 9, 18, DraftFigure{FigureKind::Door}), "");
+    ASSERT_EQ(SaveDraft(level, data_dir, false).outcome, DraftSaveResult::Outcome::Saved);
+  }
+  // Beside them what is no level the editor can open: a replay, a name it does not take, and one
+  // level it cannot show (listed: it says why when chosen).
+  dir.Write("data/levels/beta.replay.txt", "# a replay\n");
+  dir.Write("data/levels/bad name!.txt", "Typ=BACKGROUND\r\n");
+  dir.Write("data/levels/broken.txt", "Typ=EndGegner,X=52,Y=260,FigNr=1\r\n");
+  EXPECT_EQ(SavedLevelNames(data_dir), (std::vector<std::string>{"alpha", "beta", "broken"}));
+
+  // Something built here first: Ctrl+O asks before it is given up.
+  Keys({VK_RETURN});
+  ASSERT_TRUE(editor.Draft().Changed());
+  CtrlKey('O');
+  ASSERT_TRUE(editor.Asking());
+  Key(VK_RETURN);
+  EXPECT_FALSE(editor.Asking());
+  // The list starts on the first name; Down, Enter opens "beta".
+  Keys({VK_DOWN, VK_RETURN});
+  EXPECT_EQ(editor.Draft().Name(), "beta");
+  EXPECT_EQ(editor.Draft().ToLevelFile(), Saved("beta"));
+  EXPECT_FALSE(editor.Draft().Changed());
+  EXPECT_EQ(editor.Message(), "Opened beta");
+
+  // Nothing unsaved now: the list at once, on "beta"; Down to "broken", which cannot be shown.
+  CtrlKey('O');
+  EXPECT_FALSE(editor.Asking());
+  Keys({VK_DOWN, VK_RETURN});
+  EXPECT_EQ(editor.Message(), "The level \"broken\" cannot be edited: Line 1: the editor has no figure \"EndGegner\".");
+  EXPECT_EQ(editor.Draft().Name(), "beta");
+
+  // Changed and saved again: its own file, so no question.
+  Keys({VK_NEXT, VK_NEXT, VK_NEXT, VK_NEXT, VK_NEXT, VK_NEXT, VK_DOWN, VK_RETURN});
+  ASSERT_EQ(editor.Draft().At(2, 2).kind, FigureKind::RedBall);
+  ClickSave();
+  EXPECT_FALSE(editor.Asking());
+  EXPECT_EQ(Saved("beta"), editor.Draft().ToLevelFile());
 }
 
 }  // namespace

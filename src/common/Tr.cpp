@@ -65,6 +65,10 @@ std::string InitTranslations(const std::string& exe_dir) {
 
 const char* Tr(const char* english) { return dgettext(kDomain, english); }
 
+const char* TrPlural(const char* singular, const char* plural, unsigned long n) {
+  return dngettext(kDomain, singular, plural, n);
+}
+
 std::string TrWith(const char* english, std::initializer_list<std::string> args) {
   const std::string pattern = Tr(english);
   std::string out;

@@ -17,6 +17,10 @@ std::string InitTranslations(const std::string& exe_dir);
 // The translation of an English text, or the text itself.
 const char* Tr(const char* english);
 
+// The translation of an English text that names a count, in the form the language uses for n
+// ("1 attempt", "2 attempts"); English knows one and many.
+const char* TrPlural(const char* singular, const char* plural, unsigned long n);
+
 // The translation of an English text with "%s" places, filled with args in their order. The places
 // keep gettext's c-format mark, so msgfmt --check refuses a translation that loses or adds one.
 // A missing argument leaves its place empty; an argument's own "%s" is never filled.

@@ -36,46 +36,81 @@ void Host::Inject(const InputEvent& e) {
 
 int VirtualKeyFromSdl(int key) {
   switch (key) {
-    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_BACKSPACE:
+      return VK_BACK;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_KP_ENTER:
+      return VK_RETURN;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_RCTRL:
+      return VK_CONTROL;
+    case SDLK_ESCAPE:
+      return VK_ESCAPE;
+    case SDLK_SPACE:
+      return VK_SPACE;
+    case SDLK_LEFT:
+      return VK_LEFT;
+    case SDLK_UP:
+      return VK_UP;
+    case SDLK_RIGHT:
+      return VK_RIGHT;
+    case SDLK_DOWN:
+      return VK_DOWN;
     // The keys a player may bind as well (codes as the desktop systems number them).
-    case SDLK_TAB: return 9;
+    case SDLK_TAB:
+      return 9;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return 16;
+    case SDLK_RSHIFT:
+      return 16;
     case SDLK_LALT:
-    case SDLK_RALT: return 18;
-    case SDLK_PAGEUP: return 33;
-    case SDLK_PAGEDOWN: return 34;
-    case SDLK_END: return 35;
-    case SDLK_HOME: return 36;
-    case SDLK_INSERT: return 45;
-    case SDLK_DELETE: return 46;
-    case SDLK_KP_MULTIPLY: return 106;
-    case SDLK_KP_PLUS: return 107;
-    case SDLK_KP_MINUS: return 109;
-    case SDLK_KP_PERIOD: return 110;
-    case SDLK_KP_DIVIDE: return 111;
-    case SDLK_SEMICOLON: return 186;
-    case SDLK_EQUALS: return 187;
-    case SDLK_COMMA: return 188;
-    case SDLK_MINUS: return 189;
-    case SDLK_PERIOD: return 190;
-    case SDLK_SLASH: return 191;
-    case SDLK_BACKQUOTE: return 192;
-    case SDLK_LEFTBRACKET: return 219;
-    case SDLK_BACKSLASH: return 220;
-    case SDLK_RIGHTBRACKET: return 221;
-    case SDLK_QUOTE: return 222;
-    default: break;
+    case SDLK_RALT:
+      return 18;
+    case SDLK_PAGEUP:
+      return 33;
+    case SDLK_PAGEDOWN:
+      return 34;
+    case SDLK_END:
+      return 35;
+    case SDLK_HOME:
+      return 36;
+    case SDLK_INSERT:
+      return 45;
+    case SDLK_DELETE:
+      return 46;
+    case SDLK_KP_MULTIPLY:
+      return 106;
+    case SDLK_KP_PLUS:
+      return 107;
+    case SDLK_KP_MINUS:
+      return 109;
+    case SDLK_KP_PERIOD:
+      return 110;
+    case SDLK_KP_DIVIDE:
+      return 111;
+    case SDLK_SEMICOLON:
+      return 186;
+    case SDLK_EQUALS:
+      return 187;
+    case SDLK_COMMA:
+      return 188;
+    case SDLK_MINUS:
+      return 189;
+    case SDLK_PERIOD:
+      return 190;
+    case SDLK_SLASH:
+      return 191;
+    case SDLK_BACKQUOTE:
+      return 192;
+    case SDLK_LEFTBRACKET:
+      return 219;
+    case SDLK_BACKSLASH:
+      return 220;
+    case SDLK_RIGHTBRACKET:
+      return 221;
+    case SDLK_QUOTE:
+      return 222;
+    default:
+      break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
@@ -99,8 +134,9 @@ bool InitVideo(std::string* error) {
   if ((!asked || !*asked) && (driver == "offscreen" || driver == "dummy")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (error)
-      *error = "no display found (DISPLAY is not set or names no running X server); set SDL_VIDEODRIVER to use "
-               "another video driver";
+      *error =
+          "no display found (DISPLAY is not set or names no running X server); set SDL_VIDEODRIVER to use "
+          "another video driver";
     return false;
   }
   return true;
@@ -157,6 +193,9 @@ class WindowHost final : public Host {
   WindowPlacement Placement() const override {
     WindowPlacement p = windowed_;
     p.full = IsFullScreen();
+    ReadFrame();
+    p.x -= frame_left_;
+    p.y -= frame_top_;
     return p;
   }
   void Restore(const WindowPlacement& stored) override {
@@ -167,8 +206,10 @@ class WindowHost final : public Host {
     SetFullScreen(p.full);
   }
   void Show(bool visible) override {
-    if (visible) ShowWindowBounded(window_, 5000);
-    else SDL_HideWindow(window_);
+    if (visible)
+      ShowWindowBounded(window_, 5000);
+    else
+      SDL_HideWindow(window_);
   }
   bool HasDisplay() const override { return true; }
   std::unique_ptr<Bitmap> ReadPixels() override {
@@ -208,8 +249,8 @@ class WindowHost final : public Host {
     rects_.clear();
     for (const RectF& r : damage.rects) {
       const int l = static_cast<int>(r.left + picture.left), t = static_cast<int>(r.top + picture.top);
-      rects_.push_back(SDL_Rect{l, t, static_cast<int>(r.right + picture.left) - l,
-                                static_cast<int>(r.bottom + picture.top) - t});
+      rects_.push_back(
+          SDL_Rect{l, t, static_cast<int>(r.right + picture.left) - l, static_cast<int>(r.bottom + picture.top) - t});
     }
     if (SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) != 0)
       SDL_RenderPresent(renderer_);
@@ -220,6 +261,16 @@ class WindowHost final : public Host {
       return;
     SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
     SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    ReadFrame();
+  }
+  // A window manager puts its frame where a window not yet shown asks to be, so the position to
+  // keep is the frame's: keeping the inside's moved the window down by its title bar at every
+  // start. The frame is known only once the window is shown (and a full-screen window has none),
+  // so the last one seen of the windowed window is kept.
+  void ReadFrame() const {
+    if (IsFullScreen()) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) frame_left_ = left, frame_top_ = top;
   }
   // The window's top strip (where it is grabbed to move it) must lie on a display, or the
   // player could never reach it; a display taken away since the last run leaves it off all.
@@ -265,7 +316,9 @@ class WindowHost final : public Host {
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     const float fx = w > 0 ? float(ow) / w : 1, fy = h > 0 ? float(oh) / h : 1;
     switch (e.type) {
-      case SDL_QUIT: ev.type = InputEvent::Type::Quit; break;
+      case SDL_QUIT:
+        ev.type = InputEvent::Type::Quit;
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (IsFullScreenKey(e.key)) {
@@ -310,14 +363,14 @@ class WindowHost final : public Host {
         ev.type = e.type == SDL_FINGERDOWN ? InputEvent::Type::MouseDown
                   : e.type == SDL_FINGERUP ? InputEvent::Type::MouseUp
                                            : InputEvent::Type::MouseMove;
-      {
-        // The renderer has already made finger positions relative to its viewport (the picture).
-        SDL_Rect vp{0, 0, ow, oh};
-        SDL_RenderGetViewport(renderer_, &vp);
-        if (vp.w <= 0 || vp.h <= 0) vp = SDL_Rect{0, 0, ow, oh};
-        ev.x = vp.x + e.tfinger.x * vp.w, ev.y = vp.y + e.tfinger.y * vp.h;
-        break;
-      }
+        {
+          // The renderer has already made finger positions relative to its viewport (the picture).
+          SDL_Rect vp{0, 0, ow, oh};
+          SDL_RenderGetViewport(renderer_, &vp);
+          if (vp.w <= 0 || vp.h <= 0) vp = SDL_Rect{0, 0, ow, oh};
+          ev.x = vp.x + e.tfinger.x * vp.w, ev.y = vp.y + e.tfinger.y * vp.h;
+          break;
+        }
       case SDL_WINDOWEVENT:
         // A window closed before this one may still have its last events queued.
         if (e.window.windowID != SDL_GetWindowID(window_)) return;
@@ -334,7 +387,8 @@ class WindowHost final : public Host {
         if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED && e.window.event != SDL_WINDOWEVENT_EXPOSED) return;
         ev.type = InputEvent::Type::Resized;
         break;
-      default: return;
+      default:
+        return;
     }
     if (ev.type == InputEvent::Type::MouseDown || ev.type == InputEvent::Type::MouseUp ||
         ev.type == InputEvent::Type::MouseMove || ev.type == InputEvent::Type::Wheel) {
@@ -361,7 +415,8 @@ class WindowHost final : public Host {
   bool surface_kept_ = false;
   std::vector<SDL_Rect> rects_;
   std::string caption_;
-  WindowPlacement windowed_;
+  WindowPlacement windowed_;  // where the inside of the windowed window stands
+  mutable int frame_left_ = 0, frame_top_ = 0;
 };
 
 class OffscreenHost final : public Host {

@@ -109,10 +109,14 @@ void StartForm::BuildWatch() {
     w->focus_frame = true;
     Widget* other = w == &yes ? &no : &yes;
     w->on_key_down = [this, w, other](int vk, bool) {
-      if (vk == VK_LEFT || vk == VK_RIGHT) form.SetFocus(other);
-      else if (vk == VK_RETURN || vk == VK_SPACE || vk == VK_GAMEPAD_A) w->on_click();
-      else if (vk == VK_BACK || vk == VK_GAMEPAD_VIEW) CloseSpoilerQuestion();
-      else return false;
+      if (vk == VK_LEFT || vk == VK_RIGHT)
+        form.SetFocus(other);
+      else if (vk == VK_RETURN || vk == VK_SPACE || vk == VK_GAMEPAD_A)
+        w->on_click();
+      else if (vk == VK_BACK || vk == VK_GAMEPAD_VIEW)
+        CloseSpoilerQuestion();
+      else
+        return false;
       return true;
     };
   }
@@ -138,10 +142,12 @@ void StartForm::RefreshProgress() {
   if (mine.state == ReplayState::OutOfDate)
     BestLabel->text = Tr("Your replay is out of date: the level has changed");
   else if (e.solved)
-    BestLabel->text = FillIn(Tr("Best: %1 points, time bonus %2"),
-                             {std::to_string(e.best_score), std::to_string(e.best_time_bonus)});
+    BestLabel->text =
+        FillIn(Tr("Best: %1 points, time bonus %2"), {std::to_string(e.best_score), std::to_string(e.best_time_bonus)});
   else if (e.attempts > 0)
-    BestLabel->text = FillIn(Tr("Not solved yet (%1 attempts)"), {std::to_string(e.attempts)});
+    BestLabel->text = FillIn(
+        TrPlural("Not solved yet (%1 attempt)", "Not solved yet (%1 attempts)", static_cast<unsigned long>(e.attempts)),
+        {std::to_string(e.attempts)});
   else
     BestLabel->text = Tr("Not tried yet");
   form.dirty = true;

@@ -59,6 +59,19 @@ TEST_F(TrTest, TheLanguageFollowsTheEnvironmentAndFallsBackToEnglish) {
   EXPECT_STREQ(Tr("a text nobody translated"), "a text nobody translated");
 }
 
+TEST_F(TrTest, ACountChoosesTheLanguagesFormForIt) {
+  const char* one = "Not solved yet (%1 attempt)";
+  const char* many = "Not solved yet (%1 attempts)";
+  SetLanguage("de", nullptr, nullptr);
+  InitTranslations(KIRPO_BINARY_DIR "/");
+  EXPECT_STREQ(TrPlural(one, many, 1), "Noch nicht gelöst (%1 Versuch)");
+  EXPECT_STREQ(TrPlural(one, many, 2), "Noch nicht gelöst (%1 Versuche)");
+  SetLanguage("xx", nullptr, nullptr);
+  InitTranslations(KIRPO_BINARY_DIR "/");
+  EXPECT_STREQ(TrPlural(one, many, 1), one);
+  EXPECT_STREQ(TrPlural(one, many, 0), many);
+}
+
 TEST_F(TrTest, AnInstalledProgramReadsTheCataloguesOfItsInstallation) {
   test::TempDir root;
   const std::string exe_dir = root.Path() + "bin/";

@@ -204,6 +204,29 @@ TEST_F(E2EDesktopTest, AStoredSizeBeyondTheDisplayIsCutToItAndStoredSo) {
   EXPECT_LE(std::atoi(ini.c_str() + at + 12), 1280) << ini;
 }
 
+// A window manager puts its frame where the window was asked to be: storing the inside's position
+// moved the window down by the title bar's height at every start.
+TEST_F(E2EDesktopTest, AWindowComesBackWhereItWasLeftStartAfterStart) {
+  home.Write("data/KIRPO/kirpo.ini",
+             "FullScreen=0\r\nWindowLeft=100\r\nWindowTop=100\r\nWindowWidth=700\r\nWindowHeight=450\r\n");
+  auto stored = [&](const std::string& key) {
+    const std::string ini = Ini();
+    const size_t at = ini.find(key + "=");
+    return at == std::string::npos ? -1 : std::atoi(ini.c_str() + at + key.size() + 1);
+  };
+  for (int start = 1; start <= 2; ++start) {
+    Process game({KIRPO_EXE}, Env(), home.Path(), home.File("out.log"));
+    const std::string window = FindWindow(kTitle, 30000);
+    ASSERT_FALSE(window.empty()) << home.Read("out.log");
+    EXPECT_EQ(SizeBecomes(window, "700x450"), "700x450");
+    SleepMs(2000);
+    ::kill(game.Pid(), SIGTERM);
+    ASSERT_EQ(game.Wait(15000), 0) << home.Read("out.log");
+    EXPECT_EQ(stored("WindowLeft"), 100) << "start " << start << "\n" << Ini();
+    EXPECT_EQ(stored("WindowTop"), 100) << "start " << start << "\n" << Ini();
+  }
+}
+
 TEST_F(E2EDesktopTest, AWindowPositionOffEveryDisplayIsNotUsed) {
   home.Write("data/KIRPO/kirpo.ini",
              "FullScreen=0\r\nWindowLeft=5000\r\nWindowTop=4000\r\nWindowWidth=700\r\nWindowHeight=450\r\n");

@@ -134,17 +134,27 @@ TEST_F(TranslatedLayoutTest, StartMenuLabelsFitTheirBoxes) {
   StartForm& menu = *app->GetStartForm();
   menu.form.on_show();
   const auto page = [&menu](Widget* shown) {
-    for (Widget* p : {menu.p_main, menu.p_difficulty, menu.p_training}) p->visible = p == shown;
+    for (Widget* p : {menu.p_main, menu.p_difficulty, menu.p_training, menu.p_options}) p->visible = p == shown;
   };
   Widget* level = menu.form.Find("LevelLabel");
-  ASSERT_TRUE(level);
+  Widget* options_message = menu.form.Find("OptionsMessage");
+  ASSERT_TRUE(level && options_message);
   ExpectFits(menu.form, {{"main page", [&] { page(menu.p_main); }},
                          {"difficulty page", [&] { page(menu.p_difficulty); }},
-                         {"training page", [&] {
+                         {"training page",
+                          [&] {
                             page(menu.p_training);
                             level->text = TrWith("Level %s", {"57"});
                           }},
-                         {"link not yet live", [&] { menu.BratwickLink->text = Tr("Comming soon..."); }}});
+                         {"link not yet live", [&] { menu.BratwickLink->text = Tr("Comming soon..."); }},
+                         {"options page", [&] { page(menu.p_options); }},
+                         {"options, the longest message", [&] {
+                            page(menu.p_options);
+                            std::string text =
+                                Tr("Press a pad button for \"%1\". Back or Esc cancels, Backspace empties.");
+                            text.replace(text.find("%1"), 2, Tr("Walk right"));
+                            options_message->text = text;
+                          }}});
 }
 
 TEST_F(TranslatedLayoutTest, NameEntryLabelsFitTheirBoxes) {
@@ -181,7 +191,8 @@ TEST_F(TranslatedLayoutTest, EditorLabelsFitTheirBoxes) {
                            N_("Arrows move, Enter places, Delete erases, PageUp and PageDown choose the figure.")})
     states.push_back({said, [message, said] { message->text = Tr(said); }});
   states.push_back({"saved", [message, longest_name] {
-                      message->text = TrWith("Saved as %s", {"/home/someone/.local/share/KIRPO/levels/" + longest_name + ".txt"});
+                      message->text =
+                          TrWith("Saved as %s", {"/home/someone/.local/share/KIRPO/levels/" + longest_name + ".txt"});
                     }});
   states.push_back({"longest name", [name, longest_name] { name->text = longest_name + "_"; }});
   states.push_back({"replace question", [question, question_text, longest_name] {
@@ -232,7 +243,8 @@ TEST_F(TranslatedLayoutTest, TextsOverThePictureAndHintsFitTheWindow) {
     // A hint box keeps 10 pixels from the window's edge.
     const float hint_size = std::max(12.0f, 16.0f * c.Height() / 600.0f);
     for (const std::string& hint : hints)
-      EXPECT_LE(c.MeasureText(hint, hint_size, false).width + 10, c.Width()) << size[0] << "x" << size[1] << ": " << hint;
+      EXPECT_LE(c.MeasureText(hint, hint_size, false).width + 10, c.Width())
+          << size[0] << "x" << size[1] << ": " << hint;
   }
 }
 

@@ -22,7 +22,7 @@ replace_if_changed() {
 mapfile -t files < <(grep -v '^[[:space:]]*\(#\|$\)' po/POTFILES.in)
 xgettext --from-code=UTF-8 --package-name=kirpo --package-version=5.0.0 \
   --msgid-bugs-address=support@kirpo-game.example --add-comments=TRANSLATORS: \
-  --keyword=Tr --keyword=TrWith:1 --flag=TrWith:1:c-format --keyword=N_ -o "$out/kirpo.pot.new" "${files[@]}"
+  --keyword=Tr --keyword=TrPlural:1,2 --keyword=TrWith:1 --flag=TrWith:1:c-format --keyword=N_ -o "$out/kirpo.pot.new" "${files[@]}"
 replace_if_changed "$out/kirpo.pot.new" "$out/kirpo.pot"
 rm -f "$out/man/kirpo.6.pot.new"
 po4a-updatepo -f man -M UTF-8 -m packaging/kirpo.6 -p "$out/man/kirpo.6.pot.new" \

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/Consts.h"
+#include "common/Errors.h"
 #include "common/Rounding.h"
 #include "common/Tr.h"
 #include "game/AttractDemo.h"
@@ -15,7 +16,6 @@
 #include "platform/Clock.h"
 #include "scores/HiScoreScreen.h"
 #include "scores/HiScores.h"
-#include "common/Errors.h"
 #include "sprites/SpriteDraw.h"
 #include "sprites/SpriteOps.h"
 
@@ -39,8 +39,8 @@ bool IsOneOf(int32_t typ, std::initializer_list<int32_t> types) {
 void DrawFigureOverCanvas(const Game& g, Canvas& c, int figure) {
   const Bitmap* b = g.figures.Figure(figure);
   if (!b || b->Empty()) return;
-  c.DrawBitmap(*b, RectF{0, 0, float(b->Width()), float(b->Height())},
-               RectF{0, 0, float(c.Width()), float(c.Height())}, g.PboxOpacity);
+  c.DrawBitmap(*b, RectF{0, 0, float(b->Width()), float(b->Height())}, RectF{0, 0, float(c.Width()), float(c.Height())},
+               g.PboxOpacity);
 }
 
 // Doors, balls, mushrooms and blocks take their figure again and re-enter the map.
@@ -98,7 +98,6 @@ void DrawLayer(const Game& g, Canvas& c, int32_t z) {
       DrawAlpha(g, c, s, r, s.Transpar0124);
   }
 }
-
 
 // The log keeps the English text; the player reads the translation. watching: a replay the player
 // watches ends as the game it was recorded in did, not as a demo.
@@ -364,6 +363,7 @@ void DrawFrame(const Game& g, Canvas& c) {
       return;
     case Game::Picture::Splash:
       DrawFigureOverCanvas(g, c, 48);
+      DrawSplashInvitation(g, c);
       return;
     case Game::Picture::HiScores:
       DrawHiScoreTable(g, c);
@@ -385,12 +385,15 @@ void DrawFrame(const Game& g, Canvas& c) {
 
 void PerformShellRequest(Game& g, ShellRequest request) {
   switch (request) {
-    case ShellRequest::None: return;
+    case ShellRequest::None:
+      return;
     case ShellRequest::StartMenu:
       g.shell->ShowMainForm(false);
       g.shell->ShowStartForm();
       return;
-    case ShellRequest::NameEntry: g.shell->ShowNameEntryForm(); return;
+    case ShellRequest::NameEntry:
+      g.shell->ShowNameEntryForm();
+      return;
     case ShellRequest::Close:
       g.shell->CloseNameEntry();
       g.shell->CloseMainForm();

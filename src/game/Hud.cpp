@@ -52,8 +52,8 @@ void DrawBacking(Canvas& c, const RectF& box, float size, float opacity) {
 void DrawOutline(Canvas& c, const std::string& text, const RectF& box, float size, float opacity, TextAlign h,
                  TextAlign v) {
   const float r = std::max(2.0f, size / 24.0f);
-  static constexpr float kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f},
-                                        {0.7f, -0.7f}, {-0.7f, -0.7f}};
+  static constexpr float kDirs[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                        {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
   for (const auto& d : kDirs) {
     const float dx = d[0] * r, dy = d[1] * r;
     c.DrawText(text, RectF{box.left + dx, box.top + dy, box.right + dx, box.bottom + dy}, size, true, kTextOutline,
@@ -67,9 +67,12 @@ const char* const DifficultyCaps[3] = {N_("EASY"), N_("HARD"), N_("CRAZY")};
 
 std::string DifficultyName(int32_t difficulty) {
   switch (difficulty) {
-    case 1: return "Hard";
-    case 2: return "Crazy";
-    default: return "Easy";
+    case 1:
+      return "Hard";
+    case 2:
+      return "Crazy";
+    default:
+      return "Easy";
   }
 }
 
@@ -163,8 +166,8 @@ void WriteEndText(const Game& g, Canvas& c, const std::string& text) {
 
 void WriteEndTextLine(const Game& g, Canvas& c, const std::string& text, int font_size, float lines_down) {
   const RectF bounds{0, 0, float(c.Width()), float(c.Height())};
-  WriteTextAt(g, c, bounds, text, font_size, 0xFFFFFF00, 0xFF808080, 0.85f, TextAlign::Center, TextAlign::Center,
-              true, lines_down);
+  WriteTextAt(g, c, bounds, text, font_size, 0xFFFFFF00, 0xFF808080, 0.85f, TextAlign::Center, TextAlign::Center, true,
+              lines_down);
 }
 
 const char* const GoalLineText = N_("Bring the blue ball onto the door");
@@ -180,6 +183,19 @@ void DrawGoalLine(const Game& g, Canvas& canvas) {
   const RectF band{cx - m.width / 2, cy - m.height / 2, cx + m.width / 2, cy + m.height / 2};
   c->FillRect(band, 0xFF101830, 0.8f * g.PboxOpacity);
   c->DrawText(text, band, size, true, 0xFFFFFF00, g.PboxOpacity, TextAlign::Center, TextAlign::Center);
+}
+
+const char* const SplashInvitationText = N_("Press Enter, click or tap to play");
+
+void DrawSplashInvitation(const Game& g, Canvas& c) {
+  // Where the splash picture leaves room for it: centred over the play-field, under the slogan.
+  const float size = 50.0f / DesignHeight * c.Height();
+  const std::string text = Tr(SplashInvitationText);
+  const SizeF m = c.MeasureText(text, size, true);
+  const float cx = 832.0f / DesignWidth * c.Width(), cy = 732.0f / DesignHeight * c.Height();
+  const RectF box{cx - m.width / 2, cy - m.height / 2, cx + m.width / 2, cy + m.height / 2};
+  DrawOutline(c, text, box, size, g.PboxOpacity, TextAlign::Center, TextAlign::Center);
+  c.DrawText(text, box, size, true, 0xFFE9FBFF, g.PboxOpacity, TextAlign::Center, TextAlign::Center);
 }
 
 void DrawPausedPicture(const Game& g, Canvas& c) {

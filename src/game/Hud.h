@@ -39,6 +39,10 @@ void WriteEndTextLine(const Game& g, Canvas& c, const std::string& text, int fon
 void DrawGoalLine(const Game& g, Canvas& c);
 // The words of it.
 extern const char* const GoalLineText;
+// The splash's invitation to play, drawn over the picture rather than painted into it so that it
+// speaks the player's language.
+void DrawSplashInvitation(const Game& g, Canvas& c);
+extern const char* const SplashInvitationText;
 // Over the frozen game picture: dims it and says "PAUSED" in the end-text style.
 void DrawPausedPicture(const Game& g, Canvas& c);
 // What the head-up display shows of the difficulty: the icon's difficulty and the label, which

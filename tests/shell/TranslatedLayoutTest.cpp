@@ -224,6 +224,7 @@ TEST_F(TranslatedLayoutTest, TextsOverThePictureAndHintsFitTheWindow) {
       {Tr("Enter or Esc: quit    any other key: play on"), 40, false},
       {Tr("High Scores"), 72, true},
       {"  " + std::string(Tr(GoalLineText)) + "  ", 44, true},
+      {Tr(SplashInvitationText), 50, true},
   };
   std::vector<std::string> hints;
   for (const Form* f : std::initializer_list<const Form*>{&G().mf.form, &app->GetStartForm()->form,

@@ -316,8 +316,7 @@ def splash(w, h):
     place(ctx, 1030, top, scale, sprites.draw_kmonster, 0, "left")
     place(ctx, 1250, top, scale, sprites.draw_gmonster, 1, "open")
     place(ctx, 1510, top + 52 * scale * 0.35, scale * 0.65, sprites.draw_mushroom)
-    text(ctx, "Press Enter, click or tap to play", FIELD_CX, 750, 50, "#e9fbff", stroke=INK,
-         stroke_width=5, bold=False)
+    # The invitation to play under the slogan is drawn by the game in the player's language.
     return kart.to_image(s)
 
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <utility>
 
 #include "common/Consts.h"
@@ -131,7 +132,7 @@ void PlayerRecords::Won(Game& g) {
     return;
   const std::string text = FormatReplayHeader(h) + FormatReplayScript(script_);
   const std::string path = PlayerReplayPath(folder_, level_, difficulty_);
-  if (!MakeDirs(folder_ + "replays") || !WriteFileAtomically(path, text.data(), text.size()))
+  if (!MakeDirs(std::filesystem::path(path).parent_path().string()) || !WriteFileAtomically(path, text.data(), text.size()))
     WriteLog("replay: " + DescribeWriteError(path, errno));
 }
 

@@ -78,8 +78,10 @@ void StartForm::ShowChosenLevel() {
 void StartForm::PaintUserLevelItem(Canvas& c, const RectF& cell, const RectF& icon, const UserLevel& level,
                                    bool selected, float s) {
   PaintUserLevelPreview(c, icon, level, s * 0.6f);
-  // The name on a dark strip along the picture's foot, where the built-in levels show nothing.
-  const RectF strip{icon.left, icon.bottom - 18 * s, icon.right, icon.bottom};
+  // The name on a dark strip along the foot of the cell (the picture may reach below it), where the
+  // built-in levels show nothing.
+  const float foot = std::min(icon.bottom, cell.bottom - 2 * s);
+  const RectF strip{icon.left, foot - 18 * s, icon.right, foot};
   c.FillRect(strip, 0xFF000000, 0.6f);
   c.DrawText(level.name, RectF{strip.left + 4 * s, strip.top, strip.right - 4 * s, strip.bottom}, 12 * s, true,
              selected ? kYellow : 0xFFFFFFFF, 1.0f, TextAlign::Center, TextAlign::Center);

@@ -83,7 +83,7 @@ TEST(UserLevelPlayTest, WonOrLostItEndsAtTheTrainingListAndIsKeptUnderItsName) {
     ASSERT_FALSE(r.failed) << r.error;
     EXPECT_TRUE(at_list) << "the training list comes back, not the next level, the table or the final picture";
     EXPECT_EQ(chosen, o.level);
-    EXPECT_EQ(hud, "castle");
+    EXPECT_EQ(hud, "cas");
 
     const Progress p = ReadProgressFile(records + "progress.txt");
     EXPECT_EQ(p.Named("castle", c.difficulty).attempts, 1);

@@ -79,6 +79,10 @@ struct Game : LevelScene {
   // A player's level has ended: the start menu opens on the training list with this level chosen;
   // -1 when the start menu opens as usual.
   int32_t ReturnToTraining = -1;
+  // A test play of a level file (App::TestPlay): the level it plays, and who is told when its one
+  // attempt is decided or left (0 won, 1 lost, 2 left with Esc). -1 and empty otherwise.
+  int32_t TestPlayLevel = -1;
+  std::function<void(Game&, int outcome)> TestPlayEnded;
 
   // Called before (after = false) and after every step of the runner; the demo recorder listens.
   std::function<void(Game&, TSprite& runner, bool after)> RunnerStepHook;

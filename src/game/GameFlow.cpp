@@ -272,6 +272,20 @@ void EndPlayersLevel(Game& g) {
   g.ReturnToTraining = played;
 }
 
+bool InTestPlay(const Game& g) {
+  return g.TestPlayLevel >= 0 && g.st.Level == g.TestPlayLevel && !g.st.Demomode && g.TestPlayEnded;
+}
+
+void EndTestPlay(Game& g, int outcome) {
+  WriteLog("EndTestPlay " + LevelStage(g));
+  auto done = std::move(g.TestPlayEnded);
+  g.TestPlayEnded = nullptr;
+  g.TestPlayLevel = -1;
+  g.st.StartLevel = 0;
+  BackToAttractMode(g, false);
+  if (done) done(g, outcome);
+}
+
 void FreeRunner(Game& g) {
   GameState& st = g.st;
   WriteLog("FreeRunner " + LevelStage(g));

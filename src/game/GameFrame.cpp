@@ -205,6 +205,10 @@ void PlayingBranch(Game& g, ShellRequest& request) {
   }
 
   if (st.Tot && st.KochErlegtStatus == -1 && st.EndWaitStatus == -1 && Since(st, st.TotAt) > 5000) {
+    if (InTestPlay(g)) {
+      EndTestPlay(g, 1);  // one attempt: a test play is not retried
+      return;
+    }
     if (st.Runner >= 0) {
       RetryLevel(g);
       return;
@@ -232,6 +236,8 @@ void PlayingBranch(Game& g, ShellRequest& request) {
         st.FinalPhase = 1;
         st.FinalPhaseAt = st.Now();
       }
+    } else if (InTestPlay(g)) {
+      EndTestPlay(g, 0);
     } else if (IsUserLevel(st.Level) && !st.Demomode) {
       // A player's level stands alone: no level follows it.
       EndPlayersLevel(g);

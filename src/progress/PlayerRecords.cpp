@@ -124,6 +124,7 @@ void PlayerRecords::Won(Game& g) {
   h.level_hash = LevelFileHash(LevelFilePath(g.DataDir, level_));
   CountWin(progress_, level_, difficulty_, h.score, h.time_bonus);
   Save();
+  last_win_ = h;
 
   // The best replay stays, unless it no longer plays on this level file.
   const PlayerReplay old = ReadPlayerReplay(folder_, g.DataDir, level_, difficulty_);

@@ -12,6 +12,7 @@
 #include "game/RulesFixture.h"
 #include "platform/Bitmap.h"
 #include "support/Process.h"
+#include "support/ShaftLevel.h"
 #include "support/TempDir.h"
 #include "support/X11.h"
 
@@ -21,21 +22,6 @@ namespace {
 using test::Capture;
 using test::DifferentPixels;
 using test::SleepMs;
-
-// Held right from the entry (column 1), the runner pushes the blue ball into the shaft, and it
-// drops onto the door.
-const std::vector<std::string> kShaft = {
-    "##########",  //
-    "#........#",  //
-    "#..#.....#",  //
-    "#........#",  //
-    "#....b...#",  //
-    "#.####.###",  //
-    "#.####.###",  //
-    "#.####D###",  //
-    "#........#",  //
-    "##########",
-};
 
 // How many pixels of the start menu's preview box (layout 20..286 x 220..410 of 640 x 480) are not
 // black: a drawn level fills it, an empty box does not.
@@ -78,7 +64,7 @@ TEST(E2EUserLevelTest, ACopiedInLevelIsListedPlayedAndWonAndTheListComesBack) {
   std::filesystem::create_directories(data + "levels");
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(KIRPO_SOURCE_DIR) / "assets"))
     if (e.is_regular_file()) std::filesystem::copy_file(e.path(), data + e.path().filename().string());
-  home.Write("data/KIRPO/levels/shaft.txt", test::LevelText(kShaft));
+  home.Write("data/KIRPO/levels/shaft.txt", test::LevelText(test::kShaftLevel));
   home.Write("data/KIRPO/levels/zz-broken.txt", "Typ=BACKGROUND\nTyp=Dragon,X=0,Y=0\n");
 
   test::Process game({KIRPO_EXE}, {{"XDG_DATA_HOME", home.Path() + "data"}, {"SDL_AUDIODRIVER", "dummy"}},

@@ -87,8 +87,9 @@ TEST(E2EUserLevelTest, ACopiedInLevelIsListedPlayedAndWonAndTheListComesBack) {
   for (int i = 0; i < 57; ++i) rights += "Right ";
   keys(rights, 2000);
   const std::string listed = shot("training-own-level.png");
+  // Without the training list nothing after this can work: stop here, with what the game said.
+  ASSERT_TRUE(StartButtonShown(listed)) << home.Read("out.log");
   EXPECT_GT(PreviewPixels(listed), 100) << "no picture of the level";
-  EXPECT_TRUE(StartButtonShown(listed));
   keys("Right", 1500);
   const std::string broken = shot("training-broken-level.png");
   EXPECT_TRUE(ShowsBrokenCard(broken)) << "the broken level's error is not shown";

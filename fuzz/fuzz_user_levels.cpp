@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string dir = fuzz::LevelFolder("user-levels");
   // Names the scan must list, refuse or pass over.
   static const char* const kNames[] = {"castle", "a-b_C9", "bad name", "-x", "x.y", "", "tower.replay", "\xc3\xa4"};
-  const std::string folder = UserLevelsFolder(dir);
+  const std::string folder = UserLevelsFolder(dir) + "/";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::string name = size ? kNames[data[0] % std::size(kNames)] : "castle";

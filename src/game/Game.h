@@ -31,6 +31,8 @@ class ShellHooks {
   // the game frame does not run; timers, periodic callbacks, Esc, F5 and F12 go on.
   virtual void ShowScreen(Form* form) { (void)form; }
   virtual void ShowStartForm() {}
+  // Shows the level editor with a new, empty level.
+  virtual void ShowEditor() {}
   virtual void CloseNameEntry() {}
   // Hides the main form and shows the name entry, prepared for the new entry (g.hiscores()).
   virtual void ShowNameEntryForm() {}

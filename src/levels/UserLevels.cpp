@@ -64,9 +64,8 @@ std::string LoadError(LevelScene& scene, const std::string& path) {
 }  // namespace
 
 std::string UserLevelsFolder(const std::string& data_dir) {
-  std::string dir = data_dir;
-  if (!dir.empty() && dir.back() != '/') dir += '/';
-  return dir + "levels/";
+  if (data_dir.empty() || data_dir.back() == '/') return data_dir + "levels";
+  return data_dir + "/levels";
 }
 
 bool IsUserLevelName(const std::string& name) {
@@ -78,7 +77,7 @@ bool IsUserLevelName(const std::string& name) {
 
 std::vector<UserLevel> ScanUserLevels(const std::string& data_dir, const ReplayProof& prove) {
   std::vector<UserLevel> levels;
-  const std::string folder = UserLevelsFolder(data_dir);
+  const std::string folder = UserLevelsFolder(data_dir) + "/";
   std::error_code ec;
   std::vector<std::string> files;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {

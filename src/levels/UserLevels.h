@@ -11,7 +11,9 @@
 
 namespace kirpo {
 
-// Where the player's levels are kept: data_dir + "levels/" (with a trailing slash).
+// The folder of the player's own levels inside the data folder (data_dir as the game keeps it,
+// ending in its separator), without a separator at its end. Nothing is created here: a writer makes
+// the folder when it saves.
 std::string UserLevelsFolder(const std::string& data_dir);
 
 // A level's name is its file name less ".txt": 1 to 40 of the letters a-z and A-Z, the digits,

@@ -141,6 +141,9 @@ class Form {
   std::function<void(const std::string& text)> on_text;
   // Typed characters (SDL text input) are wanted while this form is shown.
   bool wants_text_input = false;
+  // The form answers Esc itself (it steps back, or asks first), so Esc does not close the program
+  // while it is shown.
+  bool handles_esc = false;
 
   // A moment before a change the player should see coming (the chosen level before it starts, a
   // panel before the next one): then runs once that many ms after now, from RunTimers. Until it

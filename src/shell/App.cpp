@@ -25,6 +25,7 @@
 #include "shell/Verify.h"
 #include "game/MainFormLayout.h"
 #include "game/QuitQuestion.h"
+#include "editor/EditorScreen.h"
 #include "scores/NameEntryForm.h"
 #include "startmenu/StartForm.h"
 
@@ -163,6 +164,10 @@ void App::CreateForms() {
   start_form_->form.active = false;
   name_entry_ = std::make_unique<NameEntryForm>(game_);
   name_entry_->form.active = false;
+  editor_ = std::make_unique<EditorScreen>(game_);
+  editor_->form.active = false;
+  // Test play from the editor: set editor_->on_test_play to play a level file on a difficulty and
+  // show the editor again afterwards (ShowScreen(&editor_->form), which keeps it as it was).
 }
 
 void App::LoadStartUpData() {

@@ -25,6 +25,7 @@ struct InputEvent;
 class StartForm;
 class PlayerRecords;
 class NameEntryForm;
+class EditorScreen;
 
 // The program around the game: start-up sequence, frame loop, the main form's timers and
 // global keys, painting, screenshots and closing. The same code runs in a window and headless.
@@ -86,6 +87,7 @@ class App final : public ShellHooks {
   Form& CurrentForm();
   StartForm* GetStartForm() { return start_form_.get(); }
   NameEntryForm* GetNameEntryForm() { return name_entry_.get(); }
+  EditorScreen* GetEditor() { return editor_.get(); }
   Game& G() { return game_; }
   Host& GetHost() { return host_; }
 
@@ -94,6 +96,7 @@ class App final : public ShellHooks {
   void ShowMainForm(bool visible) override;
   void ShowScreen(Form* form) override;
   void ShowStartForm() override;
+  void ShowEditor() override;
   void CloseNameEntry() override {}
   void ShowNameEntryForm() override;
   bool IsFullScreen() override;
@@ -194,6 +197,7 @@ class App final : public ShellHooks {
   Game game_;
   std::unique_ptr<StartForm> start_form_;
   std::unique_ptr<NameEntryForm> name_entry_;
+  std::unique_ptr<EditorScreen> editor_;
   std::unique_ptr<PlayerRecords> records_;
   Form* screen_ = nullptr;  // the screen shown instead of the main form
   int input_epoch_ = 0;

@@ -270,7 +270,8 @@ void App::IdleHandlerTick() {
   ApplyGamepads();
   const bool in_play = AnswerQuitQuestion(now);
   if (closed_) return;
-  if (!in_play && st.KeyDown(VK_ESCAPE) && TicksBetween(now, st.LastEscAt) > 1000) {
+  const bool form_takes_esc = screen_ && screen_->handles_esc;
+  if (!in_play && !form_takes_esc && st.KeyDown(VK_ESCAPE) && TicksBetween(now, st.LastEscAt) > 1000) {
     // Esc while watching a replay ends the replay, not the program.
     if (game_.WatchingReplay && !screen_) {
       if (st.StartMenuAt == 0) st.StartMenuAt = now;

@@ -6,6 +6,7 @@
 #include "game/Input.h"
 #include "platform/Clock.h"
 #include "platform/Host.h"
+#include "editor/EditorScreen.h"
 #include "scores/HiScores.h"
 #include "scores/NameEntryForm.h"
 #include "startmenu/StartForm.h"
@@ -300,6 +301,12 @@ void App::ShowScreen(Form* form) {
 
 void App::ShowStartForm() {
   if (start_form_) ShowScreen(&start_form_->form);
+}
+
+void App::ShowEditor() {
+  if (!editor_) return;
+  editor_->OpenNew();
+  ShowScreen(&editor_->form);
 }
 
 void App::ShowNameEntryForm() {

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "editor/EditorScreen.h"
 #include "scores/NameEntryForm.h"
 #include "shell/App.h"
 #include "startmenu/StartForm.h"
@@ -13,7 +14,7 @@ namespace kirpo {
 
 namespace {
 
-constexpr std::array<ScreenTransition, 22> kTransitions{{
+constexpr std::array<ScreenTransition, 24> kTransitions{{
     // The attract mode: a press (Enter, a tap, the pad's A or Start) marks StartMenuAt, and the frame
     // brings the start menu up 750 ms later; Esc outside play closes at once.
     {Screen::Splash, ScreenEvent::Enter, Screen::StartMenu, "UpdateFrame (game/GameFrame.cpp) asks for the start menu"},
@@ -27,6 +28,9 @@ constexpr std::array<ScreenTransition, 22> kTransitions{{
     {Screen::StartMenu, ScreenEvent::Enter, Screen::Play, "StartForm::NewGameButtonClick, then UpdateFrame"},
     {Screen::StartMenu, ScreenEvent::Backspace, Screen::Demo, "StartForm::ExitbuttonClick, after its wait"},
     {Screen::StartMenu, ScreenEvent::Esc, Screen::Closed, "App::IdleHandlerTick"},
+    // The editor answers Esc itself: back to the start menu (asking first when something is unsaved).
+    {Screen::StartMenu, ScreenEvent::EditorButton, Screen::Editor, "StartForm::EditorClick, after its wait"},
+    {Screen::Editor, ScreenEvent::Esc, Screen::StartMenu, "EditorScreen::Leave (editor/EditorScreen.cpp)"},
     // Play: F5 (or the pause icon, the pad's Start, a lost focus) pauses; Esc asks first.
     {Screen::Play, ScreenEvent::F5, Screen::Paused, "App::IdleHandlerTick, App::SetPaused"},
     {Screen::Play, ScreenEvent::Esc, Screen::QuitQuestion, "App::AnswerQuitQuestion (shell/ScreenRouting.cpp)"},
@@ -58,6 +62,7 @@ const char* ScreenName(Screen s) {
     case Screen::Table: return "Table";
     case Screen::FinalPicture: return "FinalPicture";
     case Screen::StartMenu: return "StartMenu";
+    case Screen::Editor: return "Editor";
     case Screen::NameEntry: return "NameEntry";
     case Screen::Play: return "Play";
     case Screen::Paused: return "Paused";
@@ -77,6 +82,7 @@ const char* ScreenEventName(ScreenEvent e) {
     case ScreenEvent::TimePasses: return "TimePasses";
     case ScreenEvent::GameEnds: return "GameEnds";
     case ScreenEvent::LastLevelWon: return "LastLevelWon";
+    case ScreenEvent::EditorButton: return "EditorButton";
   }
   return "?";
 }
@@ -88,6 +94,7 @@ Screen App::CurrentScreen() const {
   if (closed_) return Screen::Closed;
   if (start_form_ && screen_ == &start_form_->form) return Screen::StartMenu;
   if (name_entry_ && screen_ == &name_entry_->form) return Screen::NameEntry;
+  if (editor_ && screen_ == &editor_->form) return Screen::Editor;
   if (quit_question_.Open()) return Screen::QuitQuestion;
   if (st.Paused) return Screen::Paused;
   if (st.FinalPhase == 1) return Screen::FinalPicture;

@@ -5,7 +5,19 @@ namespace kirpo {
 
 // What the window shows, as the player would name it. The attract mode is Splash, Demo and Table;
 // FinalPicture follows the last level (and the demo's run through it).
-enum class Screen { Splash, Demo, Table, FinalPicture, StartMenu, NameEntry, Play, Paused, QuitQuestion, Closed };
+enum class Screen {
+  Splash,
+  Demo,
+  Table,
+  FinalPicture,
+  StartMenu,
+  Editor,
+  NameEntry,
+  Play,
+  Paused,
+  QuitQuestion,
+  Closed
+};
 const char* ScreenName(Screen s);
 
 // What the player does, or lets happen, on a screen.
@@ -18,6 +30,7 @@ enum class ScreenEvent {
   TimePasses,  // the screen's own time runs out: the splash, the table
   GameEnds,    // the last cook is lost (or the kill question answered Yes) with a score for the table
   LastLevelWon,  // the blue ball comes to rest on the last level's door
+  EditorButton,  // the start menu's Editor button: Left to it, then Enter
 };
 const char* ScreenEventName(ScreenEvent e);
 

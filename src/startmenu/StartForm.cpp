@@ -316,6 +316,9 @@ void StartForm::FormShow() {
   g_.ReturnToTraining = -1;
   const bool training = reopen_training_ || played >= 0;
   reopen_training_ = false;
+  // Back from the editor: its button keeps the focus, so Enter opens it again.
+  const bool from_editor = back_from_editor_;
+  back_from_editor_ = false;
   g_.WatchingReplay = false;
   SpoilerPanel->visible = false;
   p_main->visible = !training;
@@ -328,7 +331,7 @@ void StartForm::FormShow() {
   Monster2image->picture = monster2_frames_[0];
   ButtonPicture(b_difficulty)->picture = difficulty_pictures_[static_cast<size_t>(g_.st.Difficulty % 3)];
   Timer2->Enable(true, GameTicks());
-  form.SetFocus(training ? ListBoxBox : b_newgame);
+  form.SetFocus(training ? ListBoxBox : from_editor ? b_editor : b_newgame);
   if (played >= 0) {
     if (!LevelListFilled) FillLevelList();
     for (int i = 0; i < ListBox1->Count(); ++i)
@@ -394,32 +397,50 @@ void StartForm::BuildOptions() {
   p_options->visible = false;
   options = std::make_unique<OptionsPanel>(form, g_, p_options);
 
-  // A smaller button in the main panel's top right corner, in the style of the big ones.
-  b_options = &form.AddPanel("b_options", 446, 36, 128, 40, 0, 10);
-  Widget& b = *b_options;
-  MenuButtonLook(b);
-  b.parent = p_main;
-  b.hint = Tr("Keys, pad, volume and hints");
-  Widget& text = form.AddLabel("b_optionsCaption", 446, 36, 128, 40, Tr("Options"), 22, kMediumBlue, TextAlign::Center);
-  text.valign = TextAlign::Center;
-  text.parent = &b;
-  text.hit_test = false;
-  b.on_click = [this] { OptionsClick(); };
-  b.on_key_down = [this](int vk, bool) {
-    if (vk == VK_LEFT || vk == VK_DOWN) form.SetFocus(b_newgame);
-    else if (vk == VK_RETURN || vk == VK_SPACE) OptionsClick();
-    else return false;
-    return true;
-  };
-  // Right from the main panel's buttons reaches it: up and down keep going round those three.
+  // Smaller buttons in the main panel's top corners, in the style of the big ones: the options on the
+  // right, the level editor on the left. Towards the middle, or down, goes back to New Game.
+  b_options = &SmallButton("b_options", 446, Tr("Options"), Tr("Keys, pad, volume and hints"), VK_LEFT,
+                           [this] { OptionsClick(); });
+  b_editor = &SmallButton("b_editor", 66, Tr("Editor"), Tr("Make your own levels"), VK_RIGHT,
+                          [this] { EditorClick(); });
+  // Right from the main panel's buttons reaches the options, left the editor: up and down keep going
+  // round those three.
   for (Widget* w : {b_newgame, b_difficulty, b_Training}) {
     auto ring = w->on_key_down;
     w->on_key_down = [this, ring](int vk, bool repeat) {
-      if (vk != VK_RIGHT) return ring(vk, repeat);
-      form.SetFocus(b_options);
+      if (vk == VK_RIGHT) form.SetFocus(b_options);
+      else if (vk == VK_LEFT) form.SetFocus(b_editor);
+      else return ring(vk, repeat);
       return true;
     };
   }
+}
+
+Widget& StartForm::SmallButton(const std::string& name, float x, const std::string& caption, const std::string& hint,
+                               int towards_middle, std::function<void()> press) {
+  Widget& b = form.AddPanel(name, x, 36, 128, 40, 0, 10);
+  MenuButtonLook(b);
+  b.parent = p_main;
+  b.hint = hint;
+  Widget& text = form.AddLabel(name + "Caption", x, 36, 128, 40, caption, 22, kMediumBlue, TextAlign::Center);
+  text.valign = TextAlign::Center;
+  text.parent = &b;
+  text.hit_test = false;
+  b.on_click = press;
+  b.on_key_down = [this, towards_middle, press](int vk, bool) {
+    if (vk == towards_middle || vk == VK_DOWN) form.SetFocus(b_newgame);
+    else if (vk == VK_RETURN || vk == VK_SPACE) press();
+    else return false;
+    return true;
+  };
+  return b;
+}
+
+void StartForm::EditorClick() {
+  form.Wait(GameTicks(), kPanelWaitMs, [this] {
+    back_from_editor_ = true;
+    g_.shell->ShowEditor();
+  });
 }
 
 void StartForm::OptionsClick() {

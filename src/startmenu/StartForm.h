@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ class StartForm {
 
   Widget *p_main = nullptr, *p_difficulty = nullptr, *p_training = nullptr, *p_options = nullptr;
   Widget* b_options = nullptr;  // on the main panel, right of its buttons
+  Widget* b_editor = nullptr;   // on the main panel, left of its buttons: the level editor
   std::unique_ptr<OptionsPanel> options;
   Widget *b_newgame = nullptr, *b_difficulty = nullptr, *b_Training = nullptr;
   Widget *b_easy = nullptr, *b_hard = nullptr, *b_crazy = nullptr;
@@ -55,6 +57,7 @@ class StartForm {
   void ReturnToMain(int difficulty);
   void b_TrainingClick();
   void OptionsClick();
+  void EditorClick();
   // Steps back: training or difficulty panel to the main panel, main panel to the attract mode.
   void ExitbuttonClick();
   void StartLevelButtonClick();
@@ -74,6 +77,9 @@ class StartForm {
 
  private:
   Widget& CornerButton(const std::string& name, Widget* panel, float y, const std::string& caption);
+  // A small button of the main panel's top row; the arrow towards the middle (or down) goes to New Game.
+  Widget& SmallButton(const std::string& name, float x, const std::string& caption, const std::string& hint,
+                      int towards_middle, std::function<void()> press);
   // Up and Down move the focus round the buttons of one panel; Enter or Space presses the focused one.
   void BindFocusRing(const std::array<Widget*, 3>& ring);
   void BuildTraining();
@@ -106,6 +112,7 @@ class StartForm {
   std::array<const Bitmap*, 3> difficulty_pictures_{};
   std::vector<bool> solved_;
   bool reopen_training_ = false;
+  bool back_from_editor_ = false;  // the next showing comes back from the editor
   Widget* spoiler_yes_ = nullptr;  // a watched replay returns to the training panel
 };
 

@@ -62,18 +62,7 @@ struct E2EProgressTest : ::testing::Test {
     Capture("import -window " + window + " " + artefacts + name);
     return artefacts + name;
   }
-  void Keys(const std::string& keys, int settle_ms) {
-    test::FocusWindow(window);
-    for (size_t at = 0; at < keys.size();) {
-      size_t end = keys.find(' ', at);
-      if (end == std::string::npos) end = keys.size();
-      const std::string key = keys.substr(at, end - at);
-      Capture("xdotool keydown " + key + "; sleep 0.08; xdotool keyup " + key);
-      SleepMs(400);
-      at = end + 1;
-    }
-    SleepMs(settle_ms);
-  }
+  void Keys(const std::string& keys, int settle_ms) { test::PressKeys(window, keys, 400, settle_ms); }
   std::string Read(const std::string& name) { return home.Read("data/KIRPO/" + name); }
 };
 

@@ -48,19 +48,7 @@ struct E2EStartMenuTest : ::testing::Test {
     test::FocusWindow(window);
     Capture("xdotool keydown " + key + "; sleep " + std::to_string(ms / 1000.0) + "; xdotool keyup " + key);
   }
-  void Keys(const std::string& keys, int settle_ms) {
-    Capture("xdotool windowactivate --sync " + window + " 2>/dev/null; xdotool windowfocus --sync " + window +
-            " 2>/dev/null");
-    for (size_t at = 0; at < keys.size();) {
-      size_t end = keys.find(' ', at);
-      if (end == std::string::npos) end = keys.size();
-      Capture("xdotool keydown " + keys.substr(at, end - at) + "; sleep 0.08; xdotool keyup " +
-              keys.substr(at, end - at));
-      SleepMs(250);
-      at = end + 1;
-    }
-    SleepMs(settle_ms);
-  }
+  void Keys(const std::string& keys, int settle_ms) { test::PressKeys(window, keys, 250, settle_ms); }
   std::string Ini() { return home.Read("data/KIRPO/kirpo.ini"); }
   // From a game in play: Esc asks first, Enter ends.
   void Quit() {

@@ -32,7 +32,7 @@ struct UserLevelsTest : ::testing::Test {
   test::ScopedManualClock clock{0};
   test::TempDir dir;
   std::string data = dir.InstallAssets("data");
-  std::string folder = UserLevelsFolder(data);
+  std::string folder = UserLevelsFolder(data) + "/";
   void SetUp() override { fs::create_directories(folder); }
   void Put(const std::string& name, const std::string& text) const {
     std::ofstream(folder + name, std::ios::binary) << text;
@@ -128,8 +128,8 @@ TEST(UserLevelNameTest, OnlyNamesSafeInAPathAndAProgressLine) {
                                                          std::string(41, 'x'), std::string("a\0b", 3)})
     EXPECT_FALSE(IsUserLevelName(bad)) << bad;
   EXPECT_TRUE(IsUserLevelName(std::string(40, 'x')));
-  EXPECT_EQ(UserLevelsFolder("/d/KIRPO/"), "/d/KIRPO/levels/");
-  EXPECT_EQ(UserLevelsFolder("/d/KIRPO"), "/d/KIRPO/levels/");
+  EXPECT_EQ(UserLevelsFolder("/d/KIRPO/"), "/d/KIRPO/levels");
+  EXPECT_EQ(UserLevelsFolder("/d/KIRPO"), "/d/KIRPO/levels");
 }
 
 }  // namespace

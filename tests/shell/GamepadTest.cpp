@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "editor/EditorScreen.h"
 #include "game/TimedEffects.h"
 #include "platform/Gamepads.h"
 #include "platform/Host.h"
@@ -10,6 +11,7 @@
 #include "scores/NameEntryForm.h"
 #include "shell/App.h"
 #include "shell/AppFixture.h"
+#include "shell/Screens.h"
 #include "startmenu/StartForm.h"
 
 namespace kirpo {
@@ -303,6 +305,48 @@ TEST_F(GamepadTest, APadButtonTakenInTheOptionsThrowsInPlayAndOneInUseIsRefused)
   g.st.PilzCount = 2;
   Press(pad, SDL_CONTROLLER_BUTTON_Y);
   EXPECT_EQ(g.st.PilzCount, 1);
+}
+
+TEST_F(GamepadTest, InTheEditorThePadChoosesFromThePalettePlacesErasesAndBackAsksFirst) {
+  VirtualPad pad;
+  ASSERT_TRUE(pad.Plugged());
+  OpenMenu(pad);
+  // Left to the Editor button, A.
+  Press(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  Press(pad, SDL_CONTROLLER_BUTTON_A, 1200);
+  ASSERT_EQ(app->CurrentScreen(), Screen::Editor);
+  EditorScreen& editor = *app->GetEditor();
+  // Down two rows, then right until the cursor leaves the field for the palette.
+  Press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  Press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  for (int i = 0; i < LevelDraft::Columns; ++i) Press(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  EXPECT_EQ(editor.CursorRow(), 3);
+  // In the palette: right and two down from the first block is the blue ball; A takes it.
+  Press(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  Press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  Press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(Palette()[static_cast<size_t>(editor.Chosen())].kind, FigureKind::BlueBall);
+  Press(pad, SDL_CONTROLLER_BUTTON_A);
+  // Back on the field, one cell left of the wall: A places, B erases, A places again.
+  Press(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  Press(pad, SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(editor.Draft().At(30, 3).kind, FigureKind::BlueBall);
+  Press(pad, SDL_CONTROLLER_BUTTON_B);
+  EXPECT_TRUE(editor.Draft().At(30, 3).Empty());
+  Press(pad, SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(editor.Draft().At(30, 3).kind, FigureKind::BlueBall);
+  // A second one is refused, with the reason.
+  Press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  Press(pad, SDL_CONTROLLER_BUTTON_A);
+  EXPECT_TRUE(editor.Draft().At(30, 4).Empty());
+  EXPECT_EQ(editor.Message(), "A level has one blue ball.");
+
+  // Back asks first, the level being unsaved; A leaves.
+  Press(pad, SDL_CONTROLLER_BUTTON_BACK, 300);
+  EXPECT_EQ(app->CurrentScreen(), Screen::Editor);
+  EXPECT_TRUE(editor.Asking());
+  Press(pad, SDL_CONTROLLER_BUTTON_A, 300);
+  EXPECT_EQ(app->CurrentScreen(), Screen::StartMenu);
 }
 
 TEST_F(GamepadTest, AJoystickWithoutAMappingIsIgnoredWithOneLogLine) {

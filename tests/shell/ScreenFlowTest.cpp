@@ -66,6 +66,10 @@ struct ScreenFlowTest : test::AppFixture, ::testing::WithParamInterface<ScreenTr
         Reach(Screen::Play);
         Key(VK_ESCAPE);
         return;
+      case Screen::Editor:
+        Reach(Screen::StartMenu);
+        Act(ScreenEvent::EditorButton);
+        return;
       case Screen::NameEntry:
         Reach(Screen::Play);
         Act(ScreenEvent::GameEnds);
@@ -95,6 +99,10 @@ struct ScreenFlowTest : test::AppFixture, ::testing::WithParamInterface<ScreenTr
       case ScreenEvent::F5: Key(VK_F5); break;
       case ScreenEvent::Backspace: Key(VK_BACK); break;
       case ScreenEvent::OtherKey: Key(VK_SPACE); break;
+      case ScreenEvent::EditorButton:
+        Key(VK_LEFT);
+        Key(VK_RETURN);
+        break;
       case ScreenEvent::TimePasses: RunWhile(before, 15000); break;
       case ScreenEvent::GameEnds:
         // The kill question answered Yes: the game ends as with its last cook lost.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/Tr.h"
+#include "editor/EditorScreen.h"
 #include "game/Game.h"
 #include "game/Hud.h"
 #include "platform/Host.h"
@@ -157,6 +158,39 @@ TEST_F(TranslatedLayoutTest, NameEntryLabelsFitTheirBoxes) {
   ExpectFits(entry.form, states);
 }
 
+TEST_F(TranslatedLayoutTest, EditorLabelsFitTheirBoxes) {
+  EditorScreen& editor = *app->GetEditor();
+  editor.OpenNew();
+  Widget* message = editor.form.Find("EditorMessage");
+  Widget* name = editor.form.Find("EditorNameText");
+  Widget* question = editor.form.Find("EditorQuestion");
+  Widget* question_text = editor.form.Find("EditorQuestionText");
+  ASSERT_TRUE(message && name && question && question_text);
+  const std::string longest_name(LevelDraft::MaxNameLength, 'W');
+  std::vector<State> states;
+  // The longest things the message line says: each figure chosen or moved, and every refusal.
+  for (const DraftFigure& f : Palette()) {
+    states.push_back({"chosen", [message, f] { message->text = TrWith("Chosen: %s", {FigureTitle(f)}); }});
+    states.push_back({"moving", [message, f] {
+                        message->text = TrWith("Moving %s: Enter puts it down, Esc cancels.", {FigureTitle(f)});
+                      }});
+  }
+  for (const char* said : {N_("This cell is taken: erase or move its figure first."),
+                           N_("A level has one start: the cook always walks in at the top left."),
+                           N_("A name holds only letters A to Z, digits, blanks, '-' and '_'."),
+                           N_("Arrows move, Enter places, Delete erases, PageUp and PageDown choose the figure.")})
+    states.push_back({said, [message, said] { message->text = Tr(said); }});
+  states.push_back({"saved", [message, longest_name] {
+                      message->text = TrWith("Saved as %s", {"/home/someone/.local/share/KIRPO/levels/" + longest_name + ".txt"});
+                    }});
+  states.push_back({"longest name", [name, longest_name] { name->text = longest_name + "_"; }});
+  states.push_back({"replace question", [question, question_text, longest_name] {
+                      question->visible = true;
+                      question_text->text = TrWith("\"%s\" exists already. Replace it?", {longest_name});
+                    }});
+  ExpectFits(editor.form, states);
+}
+
 TEST_F(TranslatedLayoutTest, TextsOverThePictureAndHintsFitTheWindow) {
   // Texts drawn straight onto the picture, with their size in design units (1920 wide) and the
   // width they are centred in: the whole picture, or the play-field left of the 256-unit panel.
@@ -182,7 +216,7 @@ TEST_F(TranslatedLayoutTest, TextsOverThePictureAndHintsFitTheWindow) {
   };
   std::vector<std::string> hints;
   for (const Form* f : std::initializer_list<const Form*>{&G().mf.form, &app->GetStartForm()->form,
-                                                          &app->GetNameEntryForm()->form})
+                                                          &app->GetNameEntryForm()->form, &app->GetEditor()->form})
     for (const auto& w : f->Widgets())
       if (!w->hint.empty()) hints.push_back(w->hint);
   ASSERT_GT(hints.size(), 10u);

@@ -54,7 +54,7 @@ TEST(UserLevelPlayTest, WonOrLostItEndsAtTheTrainingListAndIsKeptUnderItsName) {
     const std::string records = dir.Path() + "records/";
     fs::create_directories(records);
     fs::create_directories(UserLevelsFolder(data));
-    const std::string level_path = UserLevelsFolder(data) + "castle.txt";
+    const std::string level_path = UserLevelsFolder(data) + "/castle.txt";
     fs::copy_file(data + "generatedfigures_0.txt", level_path);
 
     ReplayOptions o;

@@ -25,6 +25,19 @@ void FocusWindow(const std::string& window) {
           " 2>/dev/null");
 }
 
+void PressKeys(const std::string& window, const std::string& keys, int gap_ms, int settle_ms) {
+  FocusWindow(window);
+  for (size_t at = 0; at < keys.size();) {
+    size_t end = keys.find(' ', at);
+    if (end == std::string::npos) end = keys.size();
+    const std::string key = keys.substr(at, end - at);
+    Capture("xdotool keydown " + key + "; sleep 0.08; xdotool keyup " + key);
+    SleepMs(gap_ms);
+    at = end + 1;
+  }
+  SleepMs(settle_ms);
+}
+
 std::string WindowSize(const std::string& window) {
   std::string g = Capture("xdotool getwindowgeometry " + window);
   const size_t at = g.find("Geometry: ");

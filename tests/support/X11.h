@@ -9,6 +9,9 @@ void SleepMs(int ms);
 std::string FindWindow(const std::string& name, int timeout_ms);
 // Raises the window and gives it the keyboard focus.
 void FocusWindow(const std::string& window);
+// Gives the window the focus, then presses and lets go each key of a blank-separated list of xdotool key
+// names in turn, gap_ms apart, and waits settle_ms after the last.
+void PressKeys(const std::string& window, const std::string& keys, int gap_ms, int settle_ms);
 // The window's size as "WxH", as the X server reports it.
 std::string WindowSize(const std::string& window);
 // Pixels that differ between two screenshots of the same size; -1 when they cannot be compared.

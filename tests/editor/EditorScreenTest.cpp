@@ -1,0 +1,188 @@
+// The editor's screen in the real program, headless: keys, typed text and clicks as the window system
+// delivers them, the files in a real data folder.
+#include "editor/EditorScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "common/Consts.h"
+#include "editor/DraftSaving.h"
+#include "platform/Host.h"
+#include "shell/AppFixture.h"
+#include "shell/Screens.h"
+
+namespace kirpo {
+namespace {
+
+constexpr int VK_NEXT = 34;
+
+struct EditorScreenTest : test::AppFixture {
+  std::vector<std::pair<std::string, int>> test_plays;
+
+  EditorScreen& Editor() { return *app->GetEditor(); }
+  void Open() {
+    app->StartUp();
+    app->RunUntil(clock->Now() + 1000);
+    Editor().on_test_play = [this](const std::string& file, int difficulty) { test_plays.emplace_back(file, difficulty); };
+    app->ShowEditor();
+    app->RunUntil(clock->Now() + 200);
+    ASSERT_EQ(app->CurrentScreen(), Screen::Editor);
+  }
+  void Keys(std::initializer_list<int> vks) {
+    for (int vk : vks) Key(vk);
+  }
+  void Type(const std::string& text) {
+    InputEvent e;
+    e.type = InputEvent::Type::Text;
+    e.text = text;
+    host->Inject(e);
+    app->RunUntil(clock->Now() + 100);
+  }
+  // A click on a point of the editor's layout (the offscreen picture is 960 x 600 like it).
+  void Click(float x, float y) {
+    QueueClickAt(x, y);
+    app->RunUntil(clock->Now() + 200);
+  }
+  // A key with Ctrl held.
+  void CtrlKey(int vk) {
+    InputEvent e;
+    e.type = InputEvent::Type::KeyDown;
+    e.vk = VK_CONTROL;
+    host->Inject(e);
+    Key(vk);
+    e.type = InputEvent::Type::KeyUp;
+    host->Inject(e);
+    app->RunUntil(clock->Now() + 100);
+  }
+  void ClickTest() { Click(494 + 44, 26); }
+  void ClickSave() { Click(388 + 50, 26); }
+  std::string Saved(const std::string& name) { return dir.Read("data/levels/" + name + ".txt"); }
+};
+
+TEST_F(EditorScreenTest, TestSavesFirstAsksTheDifficultyAndPlaysTheSavedFile) {
+  Open();
+  EditorScreen& editor = Editor();
+  // The blue ball (PageDown five times from the first block) two rows below the cursor's start.
+  Keys({VK_NEXT, VK_NEXT, VK_NEXT, VK_NEXT, VK_NEXT, VK_DOWN, VK_DOWN, VK_RETURN});
+  ASSERT_EQ(editor.Draft().At(2, 3).kind, FigureKind::BlueBall);
+  // Without a door there is nothing to play: said, and nothing saved or played.
+  ClickTest();
+  EXPECT_EQ(editor.Message(), "A level needs a door for the blue ball.");
+  EXPECT_TRUE(test_plays.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("data/levels")));
+
+  Keys({VK_NEXT, VK_NEXT, VK_DOWN, VK_DOWN, VK_RETURN});
+  ASSERT_EQ(editor.Draft().At(2, 5).kind, FigureKind::Door);
+  ClickTest();
+  ASSERT_TRUE(editor.Asking());
+  EXPECT_EQ(Saved("My level"), editor.Draft().ToLevelFile());
+  // The answers: Easy, Hard, Crazy; Right from the difficulty chosen in the menu (Easy) is Hard.
+  Keys({VK_RIGHT, VK_RETURN});
+  ASSERT_EQ(test_plays.size(), 1u);
+  EXPECT_EQ(test_plays[0].first, UserLevelPath(app->G().DataDir, "My level"));
+  EXPECT_EQ(test_plays[0].second, 1);
+  // Back from the test the editor is as it was.
+  app->ShowScreen(&editor.form);
+  app->RunUntil(clock->Now() + 200);
+  EXPECT_EQ(editor.Draft().At(2, 5).kind, FigureKind::Door);
+  EXPECT_EQ(editor.CursorRow(), 5);
+
+  // A change, and Test again: its own file is saved over without a question; Esc plays nothing.
+  Keys({VK_NEXT, VK_RIGHT, VK_RETURN});
+  ASSERT_EQ(editor.Draft().At(3, 5).kind, FigureKind::Mushroom);
+  ClickTest();
+  ASSERT_TRUE(editor.Asking());
+  EXPECT_EQ(Saved("My level"), editor.Draft().ToLevelFile());
+  Keys({VK_ESCAPE});
+  EXPECT_FALSE(editor.Asking());
+  EXPECT_EQ(test_plays.size(), 1u);
+  EXPECT_EQ(app->CurrentScreen(), Screen::Editor);
+}
+
+TEST_F(EditorScreenTest, AnotherLevelsNameAsksBeforeReplacingAndATypedNameIsChecked) {
+  dir.Write("data/levels/cave.txt", "Typ=BACKGROUND\r\n");
+  Open();
+  EditorScreen& editor = Editor();
+  Keys({VK_NEXT, VK_NEXT, VK_NEXT, VK_NEXT, VK_NEXT, VK_DOWN, VK_DOWN, VK_RETURN});
+  Keys({VK_NEXT, VK_NEXT, VK_DOWN, VK_DOWN, VK_RETURN});
+  // Tab to the name, the default erased, a name with a slash typed: refused with the reason.
+  Key(9);
+  for (size_t i = 0; i < std::string("My level").size(); ++i) Key(VK_BACK);
+  Type("a/b");
+  Key(VK_RETURN);
+  EXPECT_EQ(editor.Message(), "A name holds only letters A to Z, digits, blanks, '-' and '_'.");
+  EXPECT_EQ(editor.Draft().Name(), "My level");
+  ClickSave();
+  EXPECT_FALSE(std::filesystem::exists(dir.File("data/levels/a/b.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("data/levels/My level.txt")));
+
+  // The name of a level that is there: asked first; N keeps the old file, Enter replaces it.
+  Key(9);
+  Keys({VK_BACK, VK_BACK, VK_BACK});
+  Type("cave");
+  Key(VK_RETURN);
+  EXPECT_EQ(editor.Draft().Name(), "cave");
+  ClickSave();
+  ASSERT_TRUE(editor.Asking());
+  Key('N');
+  EXPECT_FALSE(editor.Asking());
+  EXPECT_EQ(Saved("cave"), "Typ=BACKGROUND\r\n");
+  ClickSave();
+  ASSERT_TRUE(editor.Asking());
+  Key(VK_RETURN);
+  EXPECT_EQ(Saved("cave"), editor.Draft().ToLevelFile());
+  EXPECT_EQ(editor.Message(), "Saved as " + UserLevelPath(app->G().DataDir, "cave"));
+}
+
+TEST_F(EditorScreenTest, OpenListsTheSavedLevelsAndLoadsTheChosenOneForEditing) {
+  Open();
+  EditorScreen& editor = Editor();
+  const std::string& data_dir = app->G().DataDir;
+  for (const char* name : {"beta", "alpha"}) {
+    LevelDraft level;
+    ASSERT_EQ(level.SetName(name), "");
+    ASSERT_EQ(level.Place(5, 5, DraftFigure{FigureKind::BlueBall}), "");
+    ASSERT_EQ(level.Place(name[0] == 'a' ? 6 : 9, 18, DraftFigure{FigureKind::Door}), "");
+    ASSERT_EQ(SaveDraft(level, data_dir, false).outcome, DraftSaveResult::Outcome::Saved);
+  }
+  // Beside them what is no level the editor can open: a replay, a name it does not take, and one
+  // level it cannot show (listed: it says why when chosen).
+  dir.Write("data/levels/beta.replay.txt", "# a replay\n");
+  dir.Write("data/levels/bad name!.txt", "Typ=BACKGROUND\r\n");
+  dir.Write("data/levels/broken.txt", "Typ=EndGegner,X=52,Y=260,FigNr=1\r\n");
+  EXPECT_EQ(SavedLevelNames(data_dir), (std::vector<std::string>{"alpha", "beta", "broken"}));
+
+  // Something built here first: Ctrl+O asks before it is given up.
+  Keys({VK_RETURN});
+  ASSERT_TRUE(editor.Draft().Changed());
+  CtrlKey('O');
+  ASSERT_TRUE(editor.Asking());
+  Key(VK_RETURN);
+  EXPECT_FALSE(editor.Asking());
+  // The list starts on the first name; Down, Enter opens "beta".
+  Keys({VK_DOWN, VK_RETURN});
+  EXPECT_EQ(editor.Draft().Name(), "beta");
+  EXPECT_EQ(editor.Draft().ToLevelFile(), Saved("beta"));
+  EXPECT_FALSE(editor.Draft().Changed());
+  EXPECT_EQ(editor.Message(), "Opened beta");
+
+  // Nothing unsaved now: the list at once, on "beta"; Down to "broken", which cannot be shown.
+  CtrlKey('O');
+  EXPECT_FALSE(editor.Asking());
+  Keys({VK_DOWN, VK_RETURN});
+  EXPECT_EQ(editor.Message(), "The level \"broken\" cannot be edited: Line 1: the editor has no figure \"EndGegner\".");
+  EXPECT_EQ(editor.Draft().Name(), "beta");
+
+  // Changed and saved again: its own file, so no question.
+  Keys({VK_NEXT, VK_NEXT, VK_NEXT, VK_NEXT, VK_NEXT, VK_NEXT, VK_DOWN, VK_RETURN});
+  ASSERT_EQ(editor.Draft().At(2, 2).kind, FigureKind::RedBall);
+  ClickSave();
+  EXPECT_FALSE(editor.Asking());
+  EXPECT_EQ(Saved("beta"), editor.Draft().ToLevelFile());
+}
+
+}  // namespace
+}  // namespace kirpo

@@ -119,7 +119,9 @@ TEST(E2EUserLevelTest, ACopiedInLevelIsListedPlayedAndWonAndTheListComesBack) {
       },
       15000);  // tries, each a second and a screenshot
   EXPECT_TRUE(list_back) << "not the training list with the level's picture";
-  keys("Escape", 0);
+  // Esc is read from the keys held at a frame: held a moment, as a player presses it.
+  test::FocusWindow(window);
+  Capture("xdotool keydown Escape; sleep 0.08; xdotool keyup Escape");
   EXPECT_EQ(game.Wait(15000), 0) << home.Read("out.log");
 }
 

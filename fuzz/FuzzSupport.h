@@ -37,4 +37,11 @@ inline void WriteFigures(const std::string& dir, std::initializer_list<int> numb
   }
 }
 
+// A fresh folder with the figures a level file names (blocks, balls, monsters, the door).
+inline std::string LevelFolder(const char* what) {
+  const std::string d = MakeFolder(what);
+  WriteFigures(d, {2, 3, 7, 41});
+  return d;
+}
+
 }  // namespace kirpo::fuzz

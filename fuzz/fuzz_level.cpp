@@ -8,11 +8,7 @@
 using namespace kirpo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string dir = [] {
-    const std::string d = fuzz::MakeFolder("level");
-    fuzz::WriteFigures(d, {2, 3, 7, 41});
-    return d;
-  }();
+  static const std::string dir = fuzz::LevelFolder("level");
   static Game* g = [] {
     auto* game = new Game(dir);
     game->figures.BuildingImageStore = true;

@@ -11,6 +11,7 @@
 #include "game/TimedEffects.h"
 #include "levels/LevelBuild.h"
 #include "levels/Movies.h"
+#include "levels/UserLevels.h"
 #include "platform/Clock.h"
 #include "common/Errors.h"
 #include "sprites/SpriteOps.h"
@@ -83,7 +84,7 @@ void MoveBall(Game& g, TSprite& s, bool crush_pilz) {
 
 void LevelWon(Game& g) {
   GameState& st = g.st;
-  if (!st.Demomode && st.Level > st.ProceedLevel) {
+  if (!st.Demomode && st.Level > st.ProceedLevel && !IsUserLevel(st.Level)) {
     g.settings.WriteIni("ProceedLevel", std::to_string(st.Level));
     // Remember what was stored, so that finishing a lower level later in this run cannot
     // write the record back down.

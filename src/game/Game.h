@@ -2,12 +2,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/GameState.h"
 #include "common/HiTimer.h"
 #include "game/MainForm.h"
 #include "game/ReplayScript.h"
 #include "levels/LevelScene.h"
+#include "levels/UserLevels.h"
 #include "settings/Bindings.h"
 #include "settings/Settings.h"
 
@@ -74,6 +76,15 @@ struct Game : LevelScene {
   int64_t DemoLastTickAt = 0;
   // The player asked to watch a replay from the training list: its end returns to the list.
   bool WatchingReplay = false;
+  // The player's own levels as the start found them (listed after the built-in ones).
+  std::vector<UserLevel> UserLevels;
+  // A player's level has ended: the start menu opens on the training list with this level chosen;
+  // -1 when the start menu opens as usual.
+  int32_t ReturnToTraining = -1;
+  // A test play of a level file (App::TestPlay): the level it plays, and who is told when its one
+  // attempt is decided or left (0 won, 1 lost, 2 left with Esc). -1 and empty otherwise.
+  int32_t TestPlayLevel = -1;
+  std::function<void(Game&, int outcome)> TestPlayEnded;
 
   // Called before (after = false) and after every step of the runner; the demo recorder listens.
   std::function<void(Game&, TSprite& runner, bool after)> RunnerStepHook;

@@ -10,6 +10,7 @@
 #include "levels/LevelBuild.h"
 #include "levels/LevelLoader.h"
 #include "levels/Movies.h"
+#include "levels/UserLevels.h"
 #include "platform/Clock.h"
 #include "platform/FileUtil.h"
 #include "common/Errors.h"
@@ -72,6 +73,25 @@ void PlaceRunnerOnField(Game& g) {
 bool ValidStoredGame(int level, int start_level, int runner, int score) {
   return level >= 1 && level <= LastLevel && start_level >= 0 && start_level <= LastLevel && runner >= 0 &&
          runner <= 4 && score >= 0 && score <= MaxScore;
+}
+
+// The game is over: the attract mode runs, from the table (show_table) or from its demo.
+void BackToAttractMode(Game& g, bool show_table) {
+  GameState& st = g.st;
+  // A game paused behind the name entry (the window lost the focus) is over: the attract mode runs.
+  if (st.Paused) g.shell->EndPause(g);
+  st.Demomode = true;
+  st.Level = 0;
+  st.Stage = 0;
+  // The attract mode starts its cycle again with the recorded demo.
+  st.DemoReplay = false;
+  st.DemoCycle = 0;
+  // A game lost with its last runner leaves -1 behind; the demo's runner must still walk in.
+  if (st.Runner < 0) st.Runner = 0;
+  FreeSpriteEngine(g, true, false, false);
+  st.ShowHiScores = show_table;
+  if (show_table) st.HiScoresShownAt = GameTicks();
+  NewGame(g, 1);
 }
 
 }  // namespace
@@ -148,8 +168,9 @@ void NewGame(Game& g, int32_t start_mode) {
     st.DemoReplay = false;
     st.DemoKeys = 0;
     SetNavButtons(g, g.settings.ReadInt("ShowNavButtons", 1) != 0, true);
-    // Saved at every start, so an interrupted run resumes at the beginning of this level.
-    g.settings.WriteIni("Level", std::to_string(st.Level));
+    // Saved at every start, so an interrupted run resumes at the beginning of this level. A
+    // player's level is not resumed: its number means another file in the next run.
+    g.settings.WriteIni("Level", std::to_string(IsUserLevel(st.Level) ? 0 : st.Level));
     g.settings.WriteIni("StartLevel", std::to_string(st.StartLevel));
     g.settings.WriteIni("Runner", std::to_string(st.Runner));
     g.settings.WriteIni("Score", std::to_string(st.Score));
@@ -238,20 +259,31 @@ void GameOver(Game& g) {
   } release{st};
 
   WriteLog("GameOver " + LevelStage(g));
-  // A game paused behind the name entry (the window lost the focus) is over: the attract mode runs.
-  if (st.Paused) g.shell->EndPause(g);
-  st.Demomode = true;
-  st.Level = 0;
-  st.Stage = 0;
-  // The attract mode starts its cycle again with the recorded demo.
-  st.DemoReplay = false;
-  st.DemoCycle = 0;
-  // A game lost with its last runner leaves -1 behind; the demo's runner must still walk in.
-  if (st.Runner < 0) st.Runner = 0;
-  FreeSpriteEngine(g, true, false, false);
-  st.ShowHiScores = true;
-  st.HiScoresShownAt = GameTicks();
-  NewGame(g, 1);
+  BackToAttractMode(g, true);
+}
+
+void EndPlayersLevel(Game& g) {
+  GameState& st = g.st;
+  WriteLog("EndPlayersLevel " + LevelStage(g));
+  const int32_t played = st.Level;
+  st.StartLevel = 0;
+  // Behind the training list the attract mode waits, as after any game, without its table.
+  BackToAttractMode(g, false);
+  g.ReturnToTraining = played;
+}
+
+bool InTestPlay(const Game& g) {
+  return g.TestPlayLevel >= 0 && g.st.Level == g.TestPlayLevel && !g.st.Demomode && g.TestPlayEnded;
+}
+
+void EndTestPlay(Game& g, int outcome) {
+  WriteLog("EndTestPlay " + LevelStage(g));
+  auto done = std::move(g.TestPlayEnded);
+  g.TestPlayEnded = nullptr;
+  g.TestPlayLevel = -1;
+  g.st.StartLevel = 0;
+  BackToAttractMode(g, false);
+  if (done) done(g, outcome);
 }
 
 void FreeRunner(Game& g) {

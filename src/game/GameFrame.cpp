@@ -13,6 +13,7 @@
 #include "game/Hud.h"
 #include "game/Movement.h"
 #include "levels/LevelBuild.h"
+#include "levels/UserLevels.h"
 #include "platform/Clock.h"
 #include "scores/HiScoreScreen.h"
 #include "scores/HiScores.h"
@@ -107,7 +108,7 @@ std::string EndText(const GameState& st, bool watching, bool translated) {
     if (st.Level == LastLevel) return tr(N_("Congratulation - all done !"));
     if (st.Demomode && !watching) return tr(N_("GAME OVER"));
     if (Since(st, st.MissionCompletedAt) < 2500) {
-      const std::string level = std::to_string(st.Level + 1);
+      const std::string level = IsUserLevel(st.Level) ? "\"" + UserLevelName(st.Level) + "\"" : std::to_string(st.Level + 1);
       return translated ? TrWith("Level %s completed !", {level}) : "Level " + level + " completed !";
     }
     return "";
@@ -203,8 +204,17 @@ void PlayingBranch(Game& g, ShellRequest& request) {
   }
 
   if (st.Tot && st.KochErlegtStatus == -1 && st.EndWaitStatus == -1 && Since(st, st.TotAt) > 5000) {
+    if (InTestPlay(g)) {
+      EndTestPlay(g, 1);  // one attempt: a test play is not retried
+      return;
+    }
     if (st.Runner >= 0) {
       RetryLevel(g);
+      return;
+    }
+    if (IsUserLevel(st.Level) && !st.Demomode) {
+      EndPlayersLevel(g);
+      request = ShellRequest::StartMenu;
       return;
     }
     // While the name entry is up, the game over has been handled already.
@@ -225,6 +235,12 @@ void PlayingBranch(Game& g, ShellRequest& request) {
         st.FinalPhase = 1;
         st.FinalPhaseAt = st.Now();
       }
+    } else if (InTestPlay(g)) {
+      EndTestPlay(g, 0);
+    } else if (IsUserLevel(st.Level) && !st.Demomode) {
+      // A player's level stands alone: no level follows it.
+      EndPlayersLevel(g);
+      request = ShellRequest::StartMenu;
     } else {
       WriteLog("-  Nextlevel");
       if (st.Demomode) {

@@ -6,6 +6,7 @@
 #include "common/Rounding.h"
 #include "common/Tr.h"
 #include "game/Game.h"
+#include "levels/UserLevels.h"
 #include "platform/Bitmap.h"
 #include "scores/HiScores.h"
 #include "scores/ScoreText.h"
@@ -106,7 +107,9 @@ void UpdateHud(Game& g) {
   SyncHud(g);
   if (mf.f1Score) mf.f1Score->text = ScoreToStr(st.Score);
   if (mf.f1Hiscore) mf.f1Hiscore->text = ScoreToStr(st.HiScore);
-  if (mf.f1Mission) mf.f1Mission->text = std::to_string(st.Level + 1);
+  // A player's level by the start of its name: the place holds two digits.
+  if (mf.f1Mission)
+    mf.f1Mission->text = IsUserLevel(st.Level) ? UserLevelName(st.Level).substr(0, 3) : std::to_string(st.Level + 1);
   if (mf.f1Bonus) {
     mf.f1Bonus->text = BonusToStr(st.TimeBonus);
     // The last 1000 points blink once a second: the bonus falls by 10 every half second.

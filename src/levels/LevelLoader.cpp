@@ -1,7 +1,10 @@
 #include "levels/LevelLoader.h"
 
+#include <filesystem>
+
 #include "common/Rounding.h"
 #include "levels/LevelScene.h"
+#include "levels/UserLevels.h"
 #include "platform/Clock.h"
 #include "platform/FileUtil.h"
 #include "common/Errors.h"
@@ -118,6 +121,11 @@ bool DifficultyAllows(const LevelScene& g, int t, const std::string& options) {
   return true;
 }
 
+// The file an error names: a player's level by its own name.
+std::string LoadingFileName(const LevelScene& g) {
+  return g.LoadingFile.empty() ? "GeneratedFigures-" + std::to_string(g.st.Level) + ".txt" : g.LoadingFile;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitLevelLine(const std::string& line) {
@@ -168,16 +176,14 @@ int GetTypIndex(const LevelScene& g, const std::string& name) {
   if (SameText(name, "BACKGROUND")) return 0;
   for (int i = 0; i < TypeCount; ++i)
     if (SameText(name, TypeNames[i])) return i;
-  FatalError(ExitLevelFileBad, "CreateLevelSprites: Falscher Typ in GeneratedFigures-" + std::to_string(g.st.Level) +
-                                   ".txt, Typ=" + name);
+  FatalError(ExitLevelFileBad, "CreateLevelSprites: Falscher Typ in " + LoadingFileName(g) + ", Typ=" + name);
 }
 
 int GetRichtungIndex(const LevelScene& g, const std::string& name) {
   if (SameText(name, "NULL")) return 0;
   for (int i = 0; i < DirectionCount; ++i)
     if (SameText(name, DirectionNames[i])) return i;
-  FatalError(ExitLevelFileBad, "GetRichtungIndex: Falsche Richtung in GeneratedFigures-" +
-                                   std::to_string(g.st.Level) + ".txt, R=" + name);
+  FatalError(ExitLevelFileBad, "GetRichtungIndex: Falsche Richtung in " + LoadingFileName(g) + ", R=" + name);
 }
 
 void SetupBlockTemplate(LevelScene& g, int32_t typ, int32_t x, int32_t y, int32_t z, int32_t ebene, double hoehe,
@@ -199,14 +205,30 @@ void SetupBlockTemplate(LevelScene& g, int32_t typ, int32_t x, int32_t y, int32_
 }
 
 std::string LevelFilePath(const std::string& data_dir, int level) {
+  if (IsUserLevel(level)) return UserLevelPath(level);
   return data_dir + "generatedfigures_" + std::to_string(level) + ".txt";
 }
 
 void LoadLevelFile(LevelScene& g) {
-  const std::string file = "generatedfigures_" + std::to_string(g.st.Level) + ".txt";
   const std::string path = LevelFilePath(g.DataDir, g.st.Level);
+  g.LoadingFile = IsUserLevel(g.st.Level) ? std::filesystem::path(path).filename().string() : std::string();
+  LoadLevelFileFrom(g, path, g.LoadingFile);
+}
+
+void LoadLevelFileFrom(LevelScene& g, const std::string& path) {
+  LoadLevelFileFrom(g, path, std::filesystem::path(path).filename().string());
+}
+
+void LoadLevelFileFrom(LevelScene& g, const std::string& path, const std::string& label) {
+  g.LoadingFile = label;
+  const std::string file = std::filesystem::path(path).filename().string();
   std::vector<uint8_t> bytes;
-  if (!FileExists(path) || !ReadFileBytes(path, bytes)) FatalError(ExitLevelFileMissing, "File not found: " + path);
+  if (path.empty() || !FileExists(path) || !ReadFileBytes(path, bytes, UserLevelFileLimit + 1))
+    FatalError(ExitLevelFileMissing, "File not found: " + path);
+  // A player's level is read bounded; the data folder's own are far smaller than the limit.
+  if (bytes.size() > UserLevelFileLimit)
+    FatalError(ExitLevelFileBad, "Level file too large: " + path + " (more than " +
+                                     std::to_string(UserLevelFileLimit / 1024) + " KB)");
   const std::vector<std::string> lines = SplitLines(DecodeLevelText(bytes));
 
   // Blocks are drawn into the background, which is never shown where figures have no pixels.
@@ -275,6 +297,7 @@ void LoadLevelFile(LevelScene& g) {
     s->TypOptionen = optionen;
   }
   g.LoadingLine = 0;  // an error stops before this and leaves its line
+  g.LoadingFile.clear();
 }
 
 }  // namespace kirpo

@@ -9,7 +9,11 @@ struct LevelScene;
 
 // Reads "generatedfigures_<Level>.txt" into the background bitmap and the sprite list.
 void LoadLevelFile(LevelScene& g);
-// The path of level's file in the data folder.
+// The same from any level file (a player's level, the editor's work); errors name the file's name.
+void LoadLevelFileFrom(LevelScene& g, const std::string& path);
+// label: the file's name in the messages; empty for the data folder's own ("GeneratedFigures-<n>.txt").
+void LoadLevelFileFrom(LevelScene& g, const std::string& path, const std::string& label);
+// The path of level's file in the data folder, or of a player's level registered under the number.
 std::string LevelFilePath(const std::string& data_dir, int level);
 // The items of one level-file line: separated by commas, and outside double quotes also by
 // blanks and control characters; a quoted item keeps its blanks and commas ("" is one quote).

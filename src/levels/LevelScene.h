@@ -18,6 +18,8 @@ struct LevelScene : SpriteScene {
   // The line of the level file being read (from 1), 0 outside the loader: an error's message may
   // not name it, and a level author needs it.
   int LoadingLine = 0;
+  // The name of a player's level file being read, for the messages; empty for the data folder's.
+  std::string LoadingFile;
 };
 
 }  // namespace kirpo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <utility>
 
 #include "common/Consts.h"
@@ -123,6 +124,7 @@ void PlayerRecords::Won(Game& g) {
   h.level_hash = LevelFileHash(LevelFilePath(g.DataDir, level_));
   CountWin(progress_, level_, difficulty_, h.score, h.time_bonus);
   Save();
+  last_win_ = h;
 
   // The best replay stays, unless it no longer plays on this level file.
   const PlayerReplay old = ReadPlayerReplay(folder_, g.DataDir, level_, difficulty_);
@@ -131,7 +133,7 @@ void PlayerRecords::Won(Game& g) {
     return;
   const std::string text = FormatReplayHeader(h) + FormatReplayScript(script_);
   const std::string path = PlayerReplayPath(folder_, level_, difficulty_);
-  if (!MakeDirs(folder_ + "replays") || !WriteFileAtomically(path, text.data(), text.size()))
+  if (!MakeDirs(std::filesystem::path(path).parent_path().string()) || !WriteFileAtomically(path, text.data(), text.size()))
     WriteLog("replay: " + DescribeWriteError(path, errno));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/ReplayScript.h"
+#include "progress/PlayerReplays.h"
 #include "progress/Progress.h"
 
 namespace kirpo {
@@ -21,6 +22,9 @@ class PlayerRecords {
   void Attach(Game& g);
   const Progress& progress() const { return progress_; }
   std::string ProgressPath() const { return folder_ + "progress.txt"; }
+  // The inputs of the last attempt, and the header of the last won one (a test play hands them back).
+  const ReplayScript& LastAttempt() const { return script_; }
+  const ReplayHeader& LastWin() const { return last_win_; }
 
  private:
   void Frame(Game& g, bool after_frame);
@@ -39,6 +43,7 @@ class PlayerRecords {
   int64_t frames_ = 0;
   bool buttons_ = true;  // the control mode the last frame had
   ReplayScript script_;
+  ReplayHeader last_win_;
 };
 
 // The keys a frame's rules see, as script letters: the player's own key bindings and the on-screen

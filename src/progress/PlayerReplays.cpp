@@ -7,6 +7,7 @@
 
 #include "common/Consts.h"
 #include "levels/LevelLoader.h"
+#include "levels/UserLevels.h"
 #include "platform/FileUtil.h"
 #include "progress/Progress.h"
 #include "scores/HiScoreFile.h"
@@ -54,7 +55,8 @@ void ParseResult(const std::string& value, ReplayHeader& h) {
 
 std::string FormatReplayHeader(const ReplayHeader& h) {
   std::string text = "# Kirpo replay\n";
-  text += "# level: " + std::to_string(h.level) + "\n";
+  // A player's level is named: its number is that of one run only.
+  text += "# level: " + (IsUserLevel(h.level) ? UserLevelName(h.level) : std::to_string(h.level)) + "\n";
   text += std::string("# difficulty: ") + DifficultyWord(h.difficulty) + "\n";
   if (!h.date.empty()) text += "# date: " + h.date + "\n";
   if (h.won)
@@ -75,7 +77,12 @@ ReplayHeader ParseReplayHeader(const std::string& text) {
     const std::string value = Trim(line.substr(colon + 1));
     if (key == "level") {
       int32_t v = 0;
-      if (Number(value, 0, LastLevel, v)) h.level = v;
+      if (Number(value, 0, LastLevel, v)) {
+        h.level = v;
+      } else if (IsUserLevelName(value)) {
+        h.level_name = value;
+        h.level = UserLevelNumber(value);
+      }
     } else if (key == "difficulty") {
       h.difficulty = DifficultyFromWord(value);
     } else if (key == "date") {
@@ -103,6 +110,8 @@ std::string LevelFileHash(const std::string& path) {
 }
 
 std::string PlayerReplayPath(const std::string& user_dir, int level, int difficulty) {
+  if (IsUserLevel(level))
+    return user_dir + "replays/levels/" + UserLevelName(level) + "-" + DifficultyWord(difficulty) + ".txt";
   return user_dir + "replays/" + std::to_string(level) + "-" + DifficultyWord(difficulty) + ".txt";
 }
 
@@ -115,7 +124,8 @@ PlayerReplay ReadPlayerReplay(const std::string& user_dir, const std::string& da
   if (!ReadFileBytes(path, bytes, ReplayFileLimit + 1) || bytes.size() > ReplayFileLimit) return r;
   const std::string text(bytes.begin(), bytes.end());
   r.header = ParseReplayHeader(text);
-  if (!ParseReplayScript(text, r.script) || r.header.level != level || r.header.difficulty != difficulty) return r;
+  const bool same_level = IsUserLevel(level) ? r.header.level_name == UserLevelName(level) : r.header.level == level;
+  if (!ParseReplayScript(text, r.script) || !same_level || r.header.difficulty != difficulty) return r;
   const std::string hash = LevelFileHash(LevelFilePath(data_dir, level));
   r.state = !hash.empty() && hash == r.header.level_hash ? ReplayState::Playable : ReplayState::OutOfDate;
   return r;

@@ -10,7 +10,8 @@ namespace kirpo {
 
 // The comment lines at the top of a player's replay.
 struct ReplayHeader {
-  int level = -1;
+  int level = -1;  // a player's level: the number its name is registered under, if it is
+  std::string level_name;  // a player's level: its name
   int difficulty = -1;
   std::string date;
   bool won = false;
@@ -26,7 +27,7 @@ ReplayHeader ParseReplayHeader(const std::string& text);
 // FNV-1a of the level file's bytes, 16 hex digits; empty when it cannot be read.
 std::string LevelFileHash(const std::string& path);
 
-// <folder>replays/<level>-<easy|hard|crazy>.txt
+// <folder>replays/<level>-<easy|hard|crazy>.txt; a player's level: replays/levels/<name>-<difficulty>.txt
 std::string PlayerReplayPath(const std::string& user_dir, int level, int difficulty);
 
 enum class ReplayState { Missing, Playable, OutOfDate, Damaged };

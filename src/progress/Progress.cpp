@@ -3,6 +3,7 @@
 #include <sstream>
 #include <vector>
 
+#include "levels/UserLevels.h"
 #include "platform/FileUtil.h"
 #include "scores/HiScoreFile.h"
 #include "settings/Settings.h"
@@ -11,8 +12,12 @@ namespace kirpo {
 
 namespace {
 
-// 57 levels times three difficulties of short lines; a larger file is not one of ours.
-constexpr size_t MaxFileSize = 64 * 1024;
+// 57 levels and up to NamedLimit of the player's own, times three difficulties of short lines; a
+// larger file is not one of ours.
+constexpr size_t MaxFileSize = 512 * 1024;
+// A line of a player's level names it "my:<name>": a name may be all digits, a built-in level's
+// number never has the prefix.
+constexpr const char* NamePrefix = "my:";
 constexpr int32_t MaxAttempts = 999999999;
 constexpr const char* Header = "# Kirpo progress: level difficulty attempts solved|open best-score best-time-bonus\n";
 const char* const Words[3] = {"easy", "hard", "crazy"};
@@ -35,25 +40,47 @@ bool ParseLine(const std::string& line, Progress& p) {
   LevelProgress e;
   int32_t lv = 0;
   const int d = DifficultyFromWord(difficulty);
-  if (!InRange(level, 0, LastLevel, lv) || d < 0 || !InRange(attempts, 0, MaxAttempts, e.attempts) ||
-      !InRange(score, 0, MaxScore, e.best_score) || !InRange(bonus, 0, MaxScore, e.best_time_bonus))
+  const bool named = level.rfind(NamePrefix, 0) == 0;
+  const std::string name = named ? level.substr(std::string(NamePrefix).size()) : std::string();
+  if ((named ? !IsUserLevelName(name) : !InRange(level, 0, LastLevel, lv)) || d < 0 ||
+      !InRange(attempts, 0, MaxAttempts, e.attempts) || !InRange(score, 0, MaxScore, e.best_score) ||
+      !InRange(bonus, 0, MaxScore, e.best_time_bonus))
     return false;
   if (solved == "solved") e.solved = true;
   else if (solved != "open") return false;
-  p.At(lv, d) = e;
+  // A line that repeats a level or difficulty, or one that would make the entry up, reads as not ours.
+  if (e == LevelProgress{}) return false;
+  (named ? p.Named(name, d) : p.At(lv, d)) = e;
   return true;
 }
 
 }  // namespace
 
+LevelProgress& Progress::Named(const std::string& name, int difficulty) {
+  static LevelProgress scratch;
+  if (difficulty < 0 || difficulty > 2 || !IsUserLevelName(name) ||
+      (named.size() >= NamedLimit && named.find(name) == named.end()))
+    return scratch = LevelProgress{};
+  return named[name][static_cast<size_t>(difficulty)];
+}
+
+const LevelProgress& Progress::Named(const std::string& name, int difficulty) const {
+  static const LevelProgress none;
+  const auto it = named.find(name);
+  if (difficulty < 0 || difficulty > 2 || it == named.end()) return none;
+  return it->second[static_cast<size_t>(difficulty)];
+}
+
 LevelProgress& Progress::At(int level, int difficulty) {
   static LevelProgress scratch;
+  if (IsUserLevel(level)) return Named(UserLevelName(level), difficulty);
   if (level < 0 || level > LastLevel || difficulty < 0 || difficulty > 2) return scratch = LevelProgress{};
   return levels[static_cast<size_t>(level)][static_cast<size_t>(difficulty)];
 }
 
 const LevelProgress& Progress::At(int level, int difficulty) const {
   static const LevelProgress none;
+  if (IsUserLevel(level)) return Named(UserLevelName(level), difficulty);
   if (level < 0 || level > LastLevel || difficulty < 0 || difficulty > 2) return none;
   return levels[static_cast<size_t>(level)][static_cast<size_t>(difficulty)];
 }
@@ -74,14 +101,15 @@ int DifficultyFromWord(const std::string& word) {
 
 std::string FormatProgress(const Progress& p) {
   std::string text = Header;
+  auto line = [&text](const std::string& level, int d, const LevelProgress& e) {
+    if (e == LevelProgress{}) return;
+    text += level + " " + Words[d] + " " + std::to_string(e.attempts) + " " + (e.solved ? "solved" : "open") + " " +
+            std::to_string(e.best_score) + " " + std::to_string(e.best_time_bonus) + "\n";
+  };
   for (int level = 0; level <= LastLevel; ++level)
-    for (int d = 0; d < 3; ++d) {
-      const LevelProgress& e = p.At(level, d);
-      if (e == LevelProgress{}) continue;
-      text += std::to_string(level) + " " + Words[d] + " " + std::to_string(e.attempts) + " " +
-              (e.solved ? "solved" : "open") + " " + std::to_string(e.best_score) + " " +
-              std::to_string(e.best_time_bonus) + "\n";
-    }
+    for (int d = 0; d < 3; ++d) line(std::to_string(level), d, p.At(level, d));
+  for (const auto& [name, entries] : p.named)
+    for (int d = 0; d < 3; ++d) line(NamePrefix + name, d, entries[static_cast<size_t>(d)]);
   return text;
 }
 

@@ -3,6 +3,7 @@
 // the best score and time bonus of a won attempt. Kept in progress.txt (format in docs/files.md).
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "common/Consts.h"
@@ -21,10 +22,17 @@ constexpr int LevelCount = LastLevel + 1;
 
 struct Progress {
   std::array<std::array<LevelProgress, 3>, LevelCount> levels{};
-  // Out-of-range levels and difficulties give a scratch entry, never a crash.
+  // The player's own levels by name: their numbers change from run to run, their names do not.
+  std::map<std::string, std::array<LevelProgress, 3>> named;
+  // Out-of-range levels and difficulties give a scratch entry, never a crash. A player's level
+  // (a registered number) is found by its name; more than NamedLimit of them are not kept.
   LevelProgress& At(int level, int difficulty);
   const LevelProgress& At(int level, int difficulty) const;
+  LevelProgress& Named(const std::string& name, int difficulty);
+  const LevelProgress& Named(const std::string& name, int difficulty) const;
+  // Of the built-in levels.
   int SolvedCount(int difficulty) const;
+  static constexpr size_t NamedLimit = 1000;
   bool operator==(const Progress&) const = default;
 };
 

@@ -22,6 +22,7 @@
 #include "scores/HiScores.h"
 #include "shell/Install.h"
 #include "shell/Screenshot.h"
+#include "shell/Verify.h"
 #include "game/MainFormLayout.h"
 #include "game/QuitQuestion.h"
 #include "editor/EditorScreen.h"
@@ -111,6 +112,11 @@ void App::AfterFormCreate() {
   if (const std::string why = g.settings.Problem(); !why.empty()) ShowNotice(why);
   g.st.AppStartedAt = std::max<int64_t>(GameTicks(), 1);
   LoadStartUpData();
+  // The player's own levels, read at every start: a level copied into the folder appears now, and
+  // its replay is played through once to tell a proved level from an unproved one.
+  g.UserLevels = ScanUserLevels(g.DataDir, [&g](const UserLevel& l) {
+    return ReplayWinsLevel(g.DataDir, l.path, l.replay_path);
+  });
   RestoreWindowPlacement();
   g.st.Demomode = true;
   g.world.Random.Reset();

@@ -15,6 +15,7 @@
 #include "platform/Host.h"
 #include "platform/PadKeys.h"
 #include "shell/Screens.h"
+#include "shell/TestPlay.h"
 #include "sound/SlotSoundPlayer.h"
 
 namespace kirpo {
@@ -53,6 +54,12 @@ class App final : public ShellHooks {
   // Counts the player's attempts and keeps their progress and own replays in folder; StartUp does
   // it in the data folder, a replay only when asked.
   void KeepPlayerRecords(const std::string& folder);
+  // The editor's test play: plays the level file once on the difficulty (0 Easy, 1 Hard, 2 Crazy)
+  // from the screen that is up. It ends when its one attempt is won (after the bonus count) or lost,
+  // or with Esc; then the attract mode is set up behind, the player's difficulty is as it was, and
+  // done is told how it ended and, for a win, gets the attempt's inputs: a replay that proves the
+  // level (write it beside the level as <name>.replay.txt). done shows its own screen again.
+  void TestPlay(const std::string& level_path, int difficulty, std::function<void(const TestPlayResult&)> done);
   const PlayerRecords* Records() const { return records_.get(); }
   // Frames that would read nothing new and draw nothing are not run (paused, a still screen): the
   // loop sleeps instead. Part of the desktop program; headless runs count every frame.

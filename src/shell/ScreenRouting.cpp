@@ -2,6 +2,7 @@
 // or the name entry, the quit question, the pause for a lost focus.
 #include "shell/App.h"
 
+#include "game/GameFlow.h"
 #include "game/Input.h"
 #include "platform/Clock.h"
 #include "platform/Host.h"
@@ -235,6 +236,12 @@ void App::PauseForFocusLoss() {
 bool App::AnswerQuitQuestion(int64_t now) {
   GameState& st = game_.st;
   const bool in_play = PlayOnScreen();
+  // Esc in a test play leaves it for the screen it was started from, not for the question to close.
+  if (in_play && !quit_question_.Open() && InTestPlay(game_) && st.KeyDown(VK_ESCAPE)) {
+    st.LastEscAt = now;  // the same press closes nothing else
+    EndTestPlay(game_, 2);
+    return false;
+  }
   if (quit_question_.Open() && (!in_play || st.PauseToggleRequested)) {
     // The pad's start button or a screen that came up meanwhile: back to the game as it was.
     st.PauseToggleRequested = false;

@@ -48,7 +48,10 @@ constexpr std::array<ScreenTransition, 24> kTransitions{{
     {Screen::Play, ScreenEvent::LastLevelWon, Screen::FinalPicture, "UpdateFrame: FinalPhase after the bonus count"},
     {Screen::FinalPicture, ScreenEvent::TimePasses, Screen::NameEntry, "UpdateFrame: BeginNameEntry after 12 s"},
 }};
-// Not in the table, as no short play reaches it: a demo level ends -> Table (UpdateFrame).
+// Not in the table, as no short play reaches it: a demo level ends -> Table (UpdateFrame). Not in it
+// either, each played in a test of its own: a player's level won or lost -> StartMenu on the training
+// list (EndPlayersLevel, tests/shell/UserLevelPlayTest.cpp); a test play won, lost or left with Esc ->
+// the screen of whoever started it (EndTestPlay, tests/shell/TestPlayTest.cpp).
 
 }  // namespace
 

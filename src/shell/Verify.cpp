@@ -7,6 +7,8 @@
 #include "common/Consts.h"
 #include "common/Errors.h"
 #include "levels/LevelLoader.h"
+#include "levels/UserLevels.h"
+#include "platform/Clock.h"
 #include "platform/FileUtil.h"
 #include "progress/PlayerReplays.h"
 #include "progress/Progress.h"
@@ -34,7 +36,40 @@ int LevelOfName(const std::string& path) {
   return level;
 }
 
+// The replay file as the game reads a replay: bounded, parsed, with its header.
+bool ReadReplay(const std::string& path, ReplayScript& script, ReplayHeader& header, std::string& why) {
+  std::string text;
+  if (!FileExists(path) || !ReadFileText(path, text, ReplayFileLimit)) {
+    why = "cannot read the replay";
+    return false;
+  }
+  if (!ParseReplayScript(text, script, &why)) return false;
+  header = ParseReplayHeader(text);
+  return true;
+}
+
 }  // namespace
+
+bool ReplayWinsLevel(const std::string& data_dir, const std::string& level_path, const std::string& replay_path,
+                     std::string* why) {
+  ReplayScript script;
+  ReplayHeader header;
+  std::string error;
+  if (!ReadReplay(replay_path, script, header, error)) {
+    if (why) *why = error;
+    return false;
+  }
+  ReplayOptions options;
+  options.data_dir = data_dir;
+  options.level = RegisterUserLevel(level_path);
+  options.difficulty = header.difficulty >= 0 ? header.difficulty : 0;
+  // The replay runs on a clock of its own; whoever asked goes on with the clock it had.
+  Clock& before = GameClock();
+  const ReplayResult r = RunReplay(options, script);
+  SetGameClock(&before);
+  if (why) *why = r.failed ? r.error : ReplayReport(r);
+  return !r.failed && r.outcome == ReplayOutcome::Won;
+}
 
 int RunVerify(const std::string& exe_dir, const std::vector<std::string>& args, std::string& out, std::string& err) {
   if (args.empty() || args.size() > 3) {
@@ -51,17 +86,11 @@ int RunVerify(const std::string& exe_dir, const std::vector<std::string>& args, 
   ReplayScript script;
   ReplayHeader header;
   if (args.size() >= 2) {
-    std::string text;
     std::string why;
-    if (!FileExists(args[1]) || !ReadFileText(args[1], text, ReplayFileLimit)) {
-      err += args[1] + ": cannot read the replay\n";
-      return ExitUsage;
-    }
-    if (!ParseReplayScript(text, script, &why)) {
+    if (!ReadReplay(args[1], script, header, why)) {
       err += args[1] + ": " + why + "\n";
       return ExitUsage;
     }
-    header = ParseReplayHeader(text);
   }
   int difficulty = header.difficulty >= 0 ? header.difficulty : 0;
   if (args.size() == 3) {
@@ -72,7 +101,8 @@ int RunVerify(const std::string& exe_dir, const std::vector<std::string>& args, 
     }
   }
   int level = LevelOfName(level_path);
-  if (level < 0) level = header.level >= 0 ? header.level : 0;
+  // A player's level named in the header is checked as level 0: the file given is what is checked.
+  if (level < 0) level = header.level >= 0 && !IsUserLevel(header.level) ? header.level : 0;
 
   ScratchFolder scratch("verify");  // the data package unpacked where nothing of the player's is touched
   if (scratch.Path().empty()) {

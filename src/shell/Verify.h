@@ -10,6 +10,11 @@ namespace kirpo {
 // err; returns the exit code: 0 when the level loads (and the replay wins), 1 when the replay
 // does not win, 2 for a wrong command line or an unreadable replay, the game's own code (77, 78,
 // 69) when the level does not load.
+// Whether the replay wins the level file, played as kirpo --verify plays it (on the replay's own
+// difficulty, else Easy) with the figures of data_dir, in this process; why says how it ended.
+bool ReplayWinsLevel(const std::string& data_dir, const std::string& level_path, const std::string& replay_path,
+                     std::string* why = nullptr);
+
 int RunVerify(const std::string& exe_dir, const std::vector<std::string>& args, std::string& out, std::string& err);
 
 }  // namespace kirpo

@@ -9,6 +9,7 @@
 #include "common/Tr.h"
 #include "game/Game.h"
 #include "game/MainFormLayout.h"
+#include "levels/UserLevels.h"
 #include "platform/Clock.h"
 #include "scores/LoadHiScores.h"
 
@@ -61,7 +62,7 @@ int Monster2Frame(int phase) {
 
 bool BratwickLinkLive(const std::string& yyyymmdd) { return yyyymmdd >= "20230501"; }
 
-StartForm::StartForm(Game& g) : g_(g) {
+StartForm::StartForm(Game& g) : previews(g), g_(g) {
   Widget& black = form.AddPanel("BlackBackground", 0, 0, 640, 480, 0xFF000000);
   black.fill_bottom = 0xFF0A1030;
   difficulty_pictures_ = {FormPicture("easy.png"), FormPicture("hard.png"), FormPicture("crazy.png")};
@@ -173,27 +174,25 @@ void StartForm::BuildTraining() {
   ListBoxBox->parent = p_training;
   ListBox1 = std::make_unique<HorizontalList>(*ListBoxBox, 148);
   ListBox1->on_change = [this](int) { ListBox1Change(); };
-  ListBox1->on_item_click = [this](int index) {
-    g_.st.StartLevel = index;
-    ReturnToCaller(true);
-  };
+  ListBox1->on_item_click = [this](int index) { StartSelected(index); };
   ListBox1->paint_item = [this](Canvas& c, const RectF& cell, const HorizontalList::Item& item, int index,
                                 bool selected, float s) {
     if (selected) c.FillRect(cell, 0xFF3A5FA8, 1.0f);
     const RectF icon{cell.left + 4 * s, cell.top + 4 * s, cell.left + 144 * s, cell.top + 104 * s};
-    if (item.picture && !item.picture->Empty()) c.DrawBitmap(*item.picture, item.source, icon, 1.0f);
+    if (const UserLevel* mine = UserLevelAt(index)) {
+      PaintUserLevelItem(c, cell, icon, *mine, selected, s);
+    } else {
+      if (item.picture && !item.picture->Empty()) c.DrawBitmap(*item.picture, item.source, icon, 1.0f);
+      const RectF tag{cell.right - 33 * s, cell.top + 3 * s, cell.right - 3 * s, cell.top + 25 * s};
+      DrawNumberTag(c, tag, item.text, selected ? kYellow : 0xFF808080, 0xFFFFFFFF, 3 * s, 15 * s, 0xFF000000);
+    }
     if (selected) c.StrokeRoundRect(cell, 4 * s, 3 * s, kYellow, 1.0f);
-    const RectF tag{cell.right - 33 * s, cell.top + 3 * s, cell.right - 3 * s, cell.top + 25 * s};
-    DrawNumberTag(c, tag, item.text, selected ? kYellow : 0xFF808080, 0xFFFFFFFF, 3 * s, 15 * s, 0xFF000000);
     if (Solved(index)) DrawSolvedMark(c, RectF{cell.left + 6 * s, cell.bottom - 32 * s, cell.left + 32 * s, cell.bottom - 6 * s});
   };
   ListBoxBox->on_key_up = [this](int vk) {
     if (vk != VK_RETURN && vk != VK_SPACE) return false;
     // The player sees the chosen level a moment before it starts.
-    form.Wait(GameTicks(), 1000, [this] {
-      g_.st.StartLevel = SelectedLevel;
-      ReturnToCaller(true);
-    });
+    form.Wait(GameTicks(), 1000, [this] { StartSelected(SelectedLevel); });
     return true;
   };
 
@@ -217,9 +216,14 @@ void StartForm::BuildTraining() {
   Glyph1->stroke_width = 2;
   Glyph1->parent = p_training;
   Glyph1->on_paint = [this](Canvas& c, const RectF& r) {
+    const float inset = 3 * r.Width() / 266;
+    if (const UserLevel* mine = UserLevelAt(SelectedLevel)) {
+      PaintUserLevelPreview(c, RectF{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset}, *mine,
+                            r.Width() / 266);
+      return;
+    }
     const Bitmap* sheet = g_.figures.Figure(kPreviewSheet);
     if (!sheet || sheet->Empty()) return;
-    const float inset = 3 * r.Width() / 266;
     c.DrawBitmap(*sheet, PreviewCell(SelectedLevel), RectF{r.left + inset, r.top + inset, r.right - inset,
                                                             r.bottom - inset}, 1.0f);
   };
@@ -306,8 +310,11 @@ void StartForm::BuildLinks() {
 
 void StartForm::FormShow() {
   StartLevelButton->visible = true;
-  // Back from watching a replay: the list it was chosen in, as it was left.
-  const bool training = reopen_training_;
+  // Back from watching a replay: the list it was chosen in, as it was left. Back from a player's
+  // level: the list with that level chosen.
+  const int played = g_.ReturnToTraining;
+  g_.ReturnToTraining = -1;
+  const bool training = reopen_training_ || played >= 0;
   reopen_training_ = false;
   // Back from the editor: its button keeps the focus, so Enter opens it again.
   const bool from_editor = back_from_editor_;
@@ -325,6 +332,11 @@ void StartForm::FormShow() {
   ButtonPicture(b_difficulty)->picture = difficulty_pictures_[static_cast<size_t>(g_.st.Difficulty % 3)];
   Timer2->Enable(true, GameTicks());
   form.SetFocus(training ? ListBoxBox : from_editor ? b_editor : b_newgame);
+  if (played >= 0) {
+    if (!LevelListFilled) FillLevelList();
+    for (int i = 0; i < ListBox1->Count(); ++i)
+      if (LevelAt(i) == played) ListBox1->Select(i);
+  }
   if (training) RefreshProgress();
   KirpoLink->text = "KIRPO Android";
   Versionsnummer->text = "5-0-0";
@@ -445,6 +457,9 @@ void StartForm::FillLevelList() {
   const Bitmap* sheet = g_.figures.Figure(kPreviewSheet);
   for (int nr = 0; nr < kLevelCount; ++nr)
     ListBox1->Add(HorizontalList::Item{std::to_string(ListBox1->Count() + 1), sheet, PreviewCell(nr)});
+  // The player's own levels follow, by name; their pictures are drawn when they are shown.
+  for (const UserLevel& l : g_.UserLevels) ListBox1->Add(HorizontalList::Item{l.name, nullptr, RectF{}});
+  solved_.assign(static_cast<size_t>(ListBox1->Count()), false);
   ListBox1->Select(0);
 }
 
@@ -474,15 +489,12 @@ void StartForm::ExitbuttonClick() {
   }
 }
 
-void StartForm::StartLevelButtonClick() {
-  g_.st.StartLevel = SelectedLevel;
-  ReturnToCaller(true);
-}
+void StartForm::StartLevelButtonClick() { StartSelected(SelectedLevel); }
 
 void StartForm::ListBox1Change() {
   if (ListBox1->Selected() < 0) return;
   SelectedLevel = ListBox1->Selected();
-  if (Widget* label = form.Find("LevelLabel")) label->text = TrWith("Level %s", {std::to_string(SelectedLevel + 1)});
+  ShowChosenLevel();
   RefreshProgress();
 }
 

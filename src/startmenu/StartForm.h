@@ -4,15 +4,18 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Form.h"
 #include "platform/HorizontalList.h"
+#include "startmenu/LevelPreviews.h"
 #include "startmenu/OptionsPanel.h"
 
 namespace kirpo {
 
 struct Game;
 struct ReplayScript;
+struct UserLevel;
 
 // The start menu (640 x 480 layout): a new game, the difficulty, or any level for training. It hands the
 // choice back through StartLevel and StartGameRequested and the main form's difficulty glyph and label.
@@ -40,6 +43,7 @@ class StartForm {
   Widget* SpoilerPanel = nullptr;  // asks before the shipped solution of an unsolved level is shown
   LayoutTimer* Timer2 = nullptr;  // the decorative animation
 
+  // The index of the chosen entry of the list: the built-in levels, then the player's own.
   int SelectedLevel = 0;
   bool LevelListFilled = false;
   int RobotPhase = 0, Monster1Phase = 0, Monster2Phase = 0;
@@ -64,7 +68,12 @@ class StartForm {
   // The player's best replay of the chosen level; for an unsolved level, after the question, its
   // shipped solution.
   void WatchButtonClick();
-  bool Solved(int level) const { return level >= 0 && level < static_cast<int>(solved_.size()) && solved_[level]; }
+  bool Solved(int index) const { return index >= 0 && index < static_cast<int>(solved_.size()) && solved_[index]; }
+  // The level an entry of the list plays (a player's level: its registered number), and the
+  // player's level behind it (nullptr for a built-in one).
+  int LevelAt(int index) const;
+  const UserLevel* UserLevelAt(int index) const;
+  LevelPreviews previews;
 
  private:
   Widget& CornerButton(const std::string& name, Widget* panel, float y, const std::string& caption);
@@ -79,9 +88,18 @@ class StartForm {
   void FillLevelList();
   void BuildWatch();
   void WatchShippedSolution();
-  bool ShippedSolution(ReplayScript& script) const;
+  // The level's solution that came with it (the data folder's, or the author's replay beside a
+  // player's level) and the difficulty it plays on.
+  bool ShippedSolution(ReplayScript& script, int& difficulty) const;
   void CloseSpoilerQuestion();
-  void Watch(const ReplayScript& script, int level);
+  void Watch(const ReplayScript& script, int level, int difficulty);
+  // The chosen entry starts, unless it is a player's level that does not load.
+  void StartSelected(int index);
+  // The label over the preview, and the start button shown only for a level that can be played.
+  void ShowChosenLevel();
+  void PaintUserLevelItem(Canvas& c, const RectF& cell, const RectF& icon, const UserLevel& level, bool selected,
+                          float scale);
+  void PaintUserLevelPreview(Canvas& c, const RectF& box, const UserLevel& level, float scale);
   // The picture of a corner button (the image inside it).
   Widget*& ButtonPicture(Widget* button);
 
@@ -92,7 +110,7 @@ class StartForm {
   std::array<const Bitmap*, 3> robot_frames_{};
   std::array<const Bitmap*, 4> monster1_frames_{}, monster2_frames_{};
   std::array<const Bitmap*, 3> difficulty_pictures_{};
-  std::array<bool, 57> solved_{};
+  std::vector<bool> solved_;
   bool reopen_training_ = false;
   bool back_from_editor_ = false;  // the next showing comes back from the editor
   Widget* spoiler_yes_ = nullptr;  // a watched replay returns to the training panel

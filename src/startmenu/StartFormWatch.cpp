@@ -1,4 +1,5 @@
 // The training panel's view of the player's progress, and watching a level played.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "common/Tr.h"
 #include "game/AttractDemo.h"
 #include "game/Game.h"
+#include "levels/UserLevels.h"
 #include "platform/FileUtil.h"
 #include "progress/PlayerReplays.h"
 #include "progress/Progress.h"
@@ -133,12 +135,14 @@ void StartForm::CloseSpoilerQuestion() {
 void StartForm::RefreshProgress() {
   if (!SolvedLabel) return;
   CloseSpoilerQuestion();
+  ShowChosenLevel();
   const int d = g_.st.Difficulty % 3;
   const Progress p = ReadProgressFile(g_.DataDir + "progress.txt");
-  for (int level = 0; level <= LastLevel; ++level) solved_[static_cast<size_t>(level)] = p.At(level, d).solved;
+  solved_.assign(static_cast<size_t>(std::max(ListBox1->Count(), LevelCount)), false);
+  for (size_t i = 0; i < solved_.size(); ++i) solved_[i] = p.At(LevelAt(static_cast<int>(i)), d).solved;
   SolvedLabel->text = FillIn(Tr("Solved %1 of %2"), {std::to_string(p.SolvedCount(d)), std::to_string(LevelCount)});
-  const LevelProgress& e = p.At(SelectedLevel, d);
-  const PlayerReplay mine = ReadPlayerReplay(g_.DataDir, g_.DataDir, SelectedLevel, d);
+  const LevelProgress& e = p.At(LevelAt(SelectedLevel), d);
+  const PlayerReplay mine = ReadPlayerReplay(g_.DataDir, g_.DataDir, LevelAt(SelectedLevel), d);
   if (mine.state == ReplayState::OutOfDate)
     BestLabel->text = Tr("Your replay is out of date: the level has changed");
   else if (e.solved)
@@ -155,9 +159,9 @@ void StartForm::RefreshProgress() {
 
 void StartForm::WatchButtonClick() {
   const int d = g_.st.Difficulty % 3;
-  const PlayerReplay mine = ReadPlayerReplay(g_.DataDir, g_.DataDir, SelectedLevel, d);
+  const PlayerReplay mine = ReadPlayerReplay(g_.DataDir, g_.DataDir, LevelAt(SelectedLevel), d);
   if (mine.state == ReplayState::Playable && mine.script.KeysOnly()) {
-    Watch(mine.script, SelectedLevel);
+    Watch(mine.script, LevelAt(SelectedLevel), d);
     return;
   }
   if (mine.state == ReplayState::OutOfDate) {
@@ -167,8 +171,9 @@ void StartForm::WatchButtonClick() {
     return;
   }
   ReplayScript solution;
+  int difficulty = d;
   // Nothing to ask about when there is nothing to show, and nothing to spoil once solved.
-  if (Solved(SelectedLevel) || !ShippedSolution(solution)) {
+  if (Solved(SelectedLevel) || !ShippedSolution(solution, difficulty)) {
     WatchShippedSolution();
     return;
   }
@@ -177,8 +182,17 @@ void StartForm::WatchButtonClick() {
   form.dirty = true;
 }
 
-bool StartForm::ShippedSolution(ReplayScript& script) const {
+bool StartForm::ShippedSolution(ReplayScript& script, int& difficulty) const {
   std::vector<uint8_t> bytes;
+  difficulty = g_.st.Difficulty % 3;
+  if (const UserLevel* mine = UserLevelAt(SelectedLevel)) {
+    // The author's proof: it plays on the difficulty it was recorded on.
+    if (!mine->proved || !ReadFileBytes(mine->replay_path, bytes, ReplayFileLimit)) return false;
+    const std::string text(bytes.begin(), bytes.end());
+    const ReplayHeader header = ParseReplayHeader(text);
+    if (header.difficulty >= 0) difficulty = header.difficulty;
+    return ParseReplayScript(text, script) && script.KeysOnly();
+  }
   return ReadFileBytes(DemoReplayPath(g_.DataDir, SelectedLevel, g_.st.Difficulty % 3), bytes, ReplayFileLimit) &&
          ParseReplayScript(std::string(bytes.begin(), bytes.end()), script) && script.KeysOnly() &&
          FileExists(g_.DataDir + "generatedfigures_" + std::to_string(SelectedLevel) + ".txt");
@@ -187,18 +201,19 @@ bool StartForm::ShippedSolution(ReplayScript& script) const {
 void StartForm::WatchShippedSolution() {
   CloseSpoilerQuestion();
   ReplayScript script;
-  if (!ShippedSolution(script)) {
+  int difficulty = 0;
+  if (!ShippedSolution(script, difficulty)) {
     BestLabel->text = Tr("No solution of this level to watch");
     form.dirty = true;
     return;
   }
-  Watch(script, SelectedLevel);
+  Watch(script, LevelAt(SelectedLevel), difficulty);
 }
 
-void StartForm::Watch(const ReplayScript& script, int level) {
+void StartForm::Watch(const ReplayScript& script, int level, int difficulty) {
   if (returning_) return;
   reopen_training_ = true;
-  WatchReplay(g_, script, level, g_.st.Difficulty % 3);
+  WatchReplay(g_, script, level, difficulty);
   ReturnToCaller(false);
 }
 

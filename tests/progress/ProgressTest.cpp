@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "levels/UserLevels.h"
 #include "platform/FileUtil.h"
 #include "progress/PlayerReplays.h"
 #include "support/TempDir.h"
@@ -83,6 +84,54 @@ TEST(ProgressFileTest, WritesWhatItReadsAndKeepsADamagedFileOnce) {
   std::string why;
   EXPECT_FALSE(WriteProgressFile(dir.File("taken.txt"), p, &why));
   EXPECT_NE(why.find("folder"), std::string::npos) << why;
+}
+
+// The player's own levels are kept by name on lines of their own; a file without them reads as before.
+TEST(ProgressFileTest, KeepsThePlayersLevelsByName) {
+  struct Case {
+    const char* line;
+    const char* name;  // the level it is read for; nullptr when it is not read
+  };
+  const Case cases[] = {
+      {"my:castle hard 3 solved 900 7000", "castle"},
+      {"my:12 hard 3 solved 900 7000", "12"},  // a name of digits is not built-in level 12
+      {"my:Tower_2-b hard 3 solved 900 7000", "Tower_2-b"},
+      {"my: hard 3 solved 900 7000", nullptr},
+      {"my:../x hard 3 solved 900 7000", nullptr},
+      {"my:-x hard 3 solved 900 7000", nullptr},
+      {"castle hard 3 solved 900 7000", nullptr},
+      {"MY:castle hard 3 solved 900 7000", nullptr},
+      {"my:castle medium 3 solved 900 7000", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Progress p = ParseProgress(std::string("# x\n") + c.line + "\n");
+    EXPECT_EQ(p.named.size(), c.name ? 1u : 0u);
+    EXPECT_EQ(p.levels, Progress{}.levels);
+    if (c.name) {
+      EXPECT_EQ(p.Named(c.name, 1), (LevelProgress{3, true, 900, 7000}));
+    }
+  }
+
+  // Counted through the number the level plays under, kept under its name, written after the
+  // built-in levels and read back the same.
+  const int32_t castle = RegisterUserLevel("/somewhere/levels/castle.txt");
+  Progress p;
+  CountAttempt(p, 3, 0);
+  CountAttempt(p, castle, 2);
+  EXPECT_TRUE(CountWin(p, castle, 2, 500, 9000));
+  EXPECT_EQ(p.Named("castle", 2), (LevelProgress{1, true, 500, 9000}));
+  EXPECT_EQ(p.At(castle, 2), p.Named("castle", 2));
+  EXPECT_EQ(p.SolvedCount(2), 0) << "the built-in levels' count";
+  const std::string text = FormatProgress(p);
+  EXPECT_NE(text.find("3 easy 1 open 0 0\nmy:castle crazy 1 solved 500 9000\n"), std::string::npos) << text;
+  EXPECT_TRUE(ParseProgress(text) == p);
+  EXPECT_TRUE(IsSoundProgressFile(text));
+
+  // A file cannot make the list grow without end.
+  std::string many = "# x\n";
+  for (size_t i = 0; i <= Progress::NamedLimit; ++i) many += "my:l" + std::to_string(i) + " easy 1 open 0 0\n";
+  EXPECT_EQ(ParseProgress(many).named.size(), Progress::NamedLimit);
 }
 
 TEST(PlayerReplayFileTest, HeaderReadsBackAndAChangedLevelFileMakesItOutOfDate) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileUtil.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -22,6 +23,12 @@ TEST(VerifyTest, ReportsLoadErrorsByLineAndPlaysAReplay) {
   home.Write("generatedfigures_9.txt", "Typ=BACKGROUND\n" + kWall + kWall + "Typ=Dragon,X=0,Y=0\n");
   home.Write("generatedfigures_1.txt", "Typ=BACKGROUND\n" + kWall);
   home.Write("bad.txt", "200 -\n10 Q\n");
+  // A player's level and its author's replay, which names the level rather than a number.
+  std::string level0, win0;
+  ASSERT_TRUE(ReadFileText(kAssets + "generatedfigures_0.txt", level0));
+  ASSERT_TRUE(ReadFileText(kReplays + "0/easy-win.txt", win0));
+  home.Write("castle.txt", level0);
+  home.Write("castle.replay.txt", "# Kirpo replay\n# level: castle\n# difficulty: easy\n" + win0);
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -39,6 +46,8 @@ TEST(VerifyTest, ReportsLoadErrorsByLineAndPlaysAReplay) {
       {{kAssets + "generatedfigures_0.txt", kReplays + "0/hard-lose-monster.txt", "hard"}, 1, {"outcome: lost"}},
       {{home.File("generatedfigures_1.txt"), kReplays + "1/hard-win.txt", "hard"}, 1, {"played on hard\noutcome: "}},
       {{kAssets + "generatedfigures_1.txt", home.File("bad.txt")}, 2, {"bad.txt: line 2: keys are"}},
+      {{home.File("castle.txt"), home.File("castle.replay.txt")}, 0,
+       {"castle.txt: loads as level 0\n", "castle.replay.txt: played on easy\noutcome: won"}},
       {{kAssets + "generatedfigures_1.txt", kReplays + "1/hard-win.txt", "medium"}, 2, {"easy, hard or crazy"}},
       {{}, 2, {"usage: kirpo --verify"}},
   };

@@ -639,6 +639,7 @@ void EditorScreen::Saved(const DraftSaveResult& r) {
   if (r.outcome == DraftSaveResult::Outcome::Saved) {
     saved_path_ = r.path;
     Say(r.message, false);
+    if (on_saved) on_saved();
   } else {
     Report(r.message);
   }
@@ -655,6 +656,11 @@ void EditorScreen::TestPlay() {
   test_after_save_ = false;
   if (draft_.Changed() || !draft_.WhyNotSave().empty()) return;
   Ask(Question::Difficulty, Tr("Test the level on which difficulty?"));
+}
+
+void EditorScreen::TestPlayEnded(const std::string& text, bool failed) {
+  Say(text, failed);
+  Changed();
 }
 
 void EditorScreen::Leave() {

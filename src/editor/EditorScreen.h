@@ -41,6 +41,11 @@ class EditorScreen {
   // Test play: plays the saved level file on a difficulty (0 Easy, 1 Hard, 2 Crazy) and comes back to
   // this screen as it was. Unset, the Test button stays dimmed and does nothing.
   std::function<void(const std::string& level_file, int difficulty)> on_test_play;
+  // A level file was written (a save, the one before a test play too): lists of the player's levels
+  // read the folder again.
+  std::function<void()> on_saved;
+  // Back from a test play: what came of it, for the player to read under the field.
+  void TestPlayEnded(const std::string& text, bool failed);
 
   Form form{960, 600};
 

@@ -126,7 +126,7 @@ std::vector<UserLevel> ScanUserLevels(const std::string& data_dir, const ReplayP
     }
     if (l.Playable()) {
       l.level = RegisterUserLevel(l.path);
-      const std::string replay = folder + name + kReplaySuffix;
+      const std::string replay = UserLevelReplayPath(l.path);
       if (fs::is_regular_file(replay, size_ec)) l.replay_path = replay;
       if (!l.replay_path.empty() && prove && proofs < UserLevelProofLimit) {
         ++proofs;
@@ -136,6 +136,11 @@ std::vector<UserLevel> ScanUserLevels(const std::string& data_dir, const ReplayP
     levels.push_back(std::move(l));
   }
   return levels;
+}
+
+std::string UserLevelReplayPath(const std::string& level_path) {
+  const std::string stem = EndsWith(level_path, kLevelSuffix) ? level_path.substr(0, level_path.size() - 4) : level_path;
+  return stem + kReplaySuffix;
 }
 
 bool IsUserLevel(int32_t level) { return level >= UserLevelBase; }

@@ -36,6 +36,9 @@ struct UserLevel {
   bool Playable() const { return error.empty(); }
 };
 
+// The proof beside a level file: <name>.replay.txt for <name>.txt.
+std::string UserLevelReplayPath(const std::string& level_path);
+
 // Checks a level's replay (path beside it) on the level; true when it wins.
 using ReplayProof = std::function<bool(const UserLevel&)>;
 

@@ -114,9 +114,7 @@ void App::AfterFormCreate() {
   LoadStartUpData();
   // The player's own levels, read at every start: a level copied into the folder appears now, and
   // its replay is played through once to tell a proved level from an unproved one.
-  g.UserLevels = ScanUserLevels(g.DataDir, [&g](const UserLevel& l) {
-    return ReplayWinsLevel(g.DataDir, l.path, l.replay_path);
-  });
+  ReadUserLevels();
   RestoreWindowPlacement();
   g.st.Demomode = true;
   g.world.Random.Reset();
@@ -166,8 +164,11 @@ void App::CreateForms() {
   name_entry_->form.active = false;
   editor_ = std::make_unique<EditorScreen>(game_);
   editor_->form.active = false;
-  // Test play from the editor: set editor_->on_test_play to play a level file on a difficulty and
-  // show the editor again afterwards (ShowScreen(&editor_->form), which keeps it as it was).
+  editor_->on_test_play = [this](const std::string& level_file, int difficulty) {
+    TestPlay(level_file, difficulty, [this, level_file](const TestPlayResult& r) { EditorTestPlayed(level_file, r); });
+  };
+  // A level saved in the editor is in the training list when the player goes there, no restart.
+  editor_->on_saved = [this] { ReadUserLevels(); };
 }
 
 void App::LoadStartUpData() {

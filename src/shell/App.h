@@ -147,6 +147,12 @@ class App final : public ShellHooks {
   // Losing the window focus pauses a game in play as the pause icon does.
   void PauseForFocusLoss();
   // The window's size, position and full screen in kirpo.ini, kept at close and used at start.
+  // The player's own levels read from their folder again (each proof played through), and the
+  // training list filled from them when it is next shown.
+  void ReadUserLevels();
+  // The end of a test play from the editor: a win's replay saved beside the level as its proof, and
+  // the editor shown again as it was, saying how it went.
+  void EditorTestPlayed(const std::string& level_path, const TestPlayResult& result);
   void StoreWindowPlacement();
   static void StoreWindowPlacement(const Settings& s, const WindowPlacement& p);
   // What FormClose writes, for a close signal that comes while a dialog holds the main thread.

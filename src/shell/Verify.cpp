@@ -59,6 +59,12 @@ bool ReplayWinsLevel(const std::string& data_dir, const std::string& level_path,
     if (why) *why = error;
     return false;
   }
+  // A proof holds for the file it was won on: after an edit the level is unproved, even where the
+  // old inputs still happen to win it. A replay without a hash (written by hand) is played.
+  if (!header.level_hash.empty() && header.level_hash != LevelFileHash(level_path)) {
+    if (why) *why = "the level file has changed since the replay was recorded";
+    return false;
+  }
   ReplayOptions options;
   options.data_dir = data_dir;
   options.level = RegisterUserLevel(level_path);

@@ -12,6 +12,7 @@ namespace kirpo {
 // 69) when the level does not load.
 // Whether the replay wins the level file, played as kirpo --verify plays it (on the replay's own
 // difficulty, else Easy) with the figures of data_dir, in this process; why says how it ended.
+// A replay whose header names another hash of the level file (the level was edited since) does not.
 bool ReplayWinsLevel(const std::string& data_dir, const std::string& level_path, const std::string& replay_path,
                      std::string* why = nullptr);
 

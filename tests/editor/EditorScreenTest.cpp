@@ -13,6 +13,8 @@
 #include "platform/Host.h"
 #include "shell/AppFixture.h"
 #include "shell/Screens.h"
+#include "shell/Verify.h"
+#include "startmenu/StartForm.h"
 
 namespace kirpo {
 namespace {
@@ -23,10 +25,12 @@ struct EditorScreenTest : test::AppFixture {
   std::vector<std::pair<std::string, int>> test_plays;
 
   EditorScreen& Editor() { return *app->GetEditor(); }
-  void Open() {
+  // wired: the program's own test play; otherwise test plays are only noted.
+  void Open(bool wired = false) {
     app->StartUp();
     app->RunUntil(clock->Now() + 1000);
-    Editor().on_test_play = [this](const std::string& file, int difficulty) { test_plays.emplace_back(file, difficulty); };
+    if (!wired)
+      Editor().on_test_play = [this](const std::string& file, int difficulty) { test_plays.emplace_back(file, difficulty); };
     app->ShowEditor();
     app->RunUntil(clock->Now() + 200);
     ASSERT_EQ(app->CurrentScreen(), Screen::Editor);
@@ -182,6 +186,89 @@ TEST_F(EditorScreenTest, OpenListsTheSavedLevelsAndLoadsTheChosenOneForEditing) 
   ClickSave();
   EXPECT_FALSE(editor.Asking());
   EXPECT_EQ(Saved("beta"), editor.Draft().ToLevelFile());
+}
+
+// The shaft (won by holding right): the cook walks in at (1, 1) and pushes the blue ball into the
+// shaft at column 6, down which it drops onto the door.
+void BuildShaft(EditorScreen& editor) {
+  editor.Choose(0);
+  for (int row = 2; row <= 4; ++row)
+    for (int col : {2, 3, 4, 5, 7, 8, 9}) editor.PlaceAt(col, row);
+  editor.Choose(5);
+  editor.PlaceAt(5, 1);
+  editor.Choose(7);
+  editor.PlaceAt(6, 4);
+}
+
+const UserLevel* Listed(const Game& g, const std::string& name) {
+  for (const UserLevel& l : g.UserLevels)
+    if (l.name == name) return &l;
+  return nullptr;
+}
+
+TEST_F(EditorScreenTest, AWonTestPlayProvesTheLevelAndTheEditorComesBackAsItWas) {
+  Open(true);
+  EditorScreen& editor = Editor();
+  Game& g = app->G();
+  BuildShaft(editor);
+  Key(9);
+  for (size_t i = 0; i < std::string("My level").size(); ++i) Key(VK_BACK);
+  Type("shaft");
+  Key(VK_RETURN);
+  ASSERT_EQ(editor.Draft().Name(), "shaft");
+  ASSERT_EQ(editor.Draft().At(6, 4).kind, FigureKind::Door);
+  const std::string level = dir.File("data/levels/shaft.txt"), proof = dir.File("data/levels/shaft.replay.txt");
+  const auto play = [&](bool win) {
+    ClickTest();
+    ASSERT_TRUE(editor.Asking());
+    Key(VK_RETURN);  // Easy, the menu's difficulty
+    app->RunUntil(clock->Now() + 1500);
+    ASSERT_EQ(app->CurrentScreen(), Screen::Play);
+    EXPECT_FALSE(g.st.Demomode);
+    if (!win) {
+      Key(VK_ESCAPE, 1500);
+      return;
+    }
+    host->NoteKey(VK_RIGHT, true);
+    for (int t = 0; t < 120000 && app->CurrentScreen() != Screen::Editor; t += 250) app->RunUntil(clock->Now() + 250);
+    host->NoteKey(VK_RIGHT, false);
+    app->RunUntil(clock->Now() + 200);
+  };
+
+  const std::string built = editor.Draft().ToLevelFile();
+  const int cursor_col = editor.CursorColumn(), cursor_row = editor.CursorRow();
+
+  // Left with Esc: said, and no proof; the save before it put the level in the training list,
+  // unproved, with no restart.
+  play(false);
+  EXPECT_EQ(app->CurrentScreen(), Screen::Editor);
+  EXPECT_EQ(editor.Message(), "Test play left: the level is not proved by it.");
+  EXPECT_FALSE(std::filesystem::exists(proof));
+  ASSERT_NE(Listed(g, "shaft"), nullptr);
+  EXPECT_FALSE(Listed(g, "shaft")->proved);
+
+  // Won: the replay beside the level proves it, and the editor is as it was.
+  play(true);
+  ASSERT_EQ(app->CurrentScreen(), Screen::Editor);
+  EXPECT_EQ(editor.Message(), "Won: the level is proved.");
+  EXPECT_TRUE(ReplayWinsLevel(data, level, proof));
+  EXPECT_EQ(editor.Draft().ToLevelFile(), built);
+  EXPECT_FALSE(editor.Draft().Changed());
+  EXPECT_EQ(editor.Draft().Name(), "shaft");
+  EXPECT_EQ(editor.CursorColumn(), cursor_col);
+  EXPECT_EQ(editor.CursorRow(), cursor_row);
+  EXPECT_EQ(g.st.Difficulty, 0);
+  ASSERT_NE(Listed(g, "shaft"), nullptr);
+  EXPECT_TRUE(Listed(g, "shaft")->proved);
+
+  // An edit saved afterwards outdates the proof: the file it was made for is gone.
+  editor.Choose(8);
+  editor.PlaceAt(20, 10);
+  ClickSave();
+  EXPECT_EQ(Saved("shaft"), editor.Draft().ToLevelFile());
+  EXPECT_FALSE(ReplayWinsLevel(data, level, proof));
+  ASSERT_NE(Listed(g, "shaft"), nullptr);
+  EXPECT_FALSE(Listed(g, "shaft")->proved);
 }
 
 }  // namespace

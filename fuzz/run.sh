@@ -2,7 +2,7 @@
 # Builds the libFuzzer harnesses with clang (ASan + UBSan) in build/fuzz and runs each one.
 #   fuzz/run.sh            every harness for 20 s (what ./test.sh does)
 #   fuzz/run.sh 3600       every harness for an hour
-#   fuzz/run.sh 600 level  only the named harnesses
+#   fuzz/run.sh 600 level  only the named harnesses (level_draft: the editor's reading of a level file)
 # First every kept reproducer in fuzz/regressions/<harness>/ is run once; then the harness fuzzes
 # from the committed seeds (fuzz/corpus/<harness>/) into a working corpus in build/fuzz/corpus/.
 # A crash leaves its input in build/fuzz/crashes/ and makes the script fail.
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(level settings image_store movies recording package hiscore progress user_levels)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(level settings image_store movies recording package hiscore progress user_levels level_draft)
 build=build/fuzz
 CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIRPO_FUZZ=ON -DKIRPO_TESTS=OFF >/dev/null
 targets=()
@@ -32,7 +32,10 @@ for h in "${harnesses[@]}"; do
   max_len=65536
   [ "$h" = recording ] && max_len=8192
   log="$build/fuzz-$h.log"
-  if "$exe" "$work" "fuzz/corpus/$h" -dict="fuzz/$h.dict" -max_total_time="$seconds" -max_len=$max_len \
+  # The editor reads what the level loader reads: the same seeds and words.
+  seeds="fuzz/corpus/$h" dict="fuzz/$h.dict"
+  [ "$h" = level_draft ] && seeds=fuzz/corpus/level dict=fuzz/level.dict
+  if "$exe" "$work" "$seeds" -dict="$dict" -max_total_time="$seconds" -max_len=$max_len \
       -rss_limit_mb=3072 -timeout=20 -print_final_stats=1 -artifact_prefix="$build/crashes/$h-" >"$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
     cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n1 || true)

@@ -112,7 +112,7 @@ void EditorScreen::BuildToolbar() {
   name_box_->hit_test = true;
   name_box_->focusable = true;
   name_box_->focus_frame = true;
-  name_box_->hint = Tr("The level's name: letters, digits, blanks, '-' and '_'");
+  name_box_->hint = Tr("The level's name: letters, digits, '-' and '_'");
   name_box_->on_click = [this] { form.SetFocus(name_box_); };
   name_box_->on_key_down = [this](int vk, bool) { return NameKey(vk); };
   name_box_->on_focus = [this](bool focused) {
@@ -418,7 +418,7 @@ void EditorScreen::BuildQuestion() {
 
 void EditorScreen::OpenNew() {
   draft_ = LevelDraft();
-  draft_.SetName(Tr("My level"));
+  draft_.SetName(Tr("my-level"));
   draft_.MarkSaved();
   name_text_ = draft_.Name();
   cursor_col_ = LevelDraft::StartColumn + 1, cursor_row_ = LevelDraft::StartRow;

@@ -16,8 +16,9 @@ constexpr size_t kHistorySteps = 500;
 const DraftFigure kNothing{};
 
 bool NameCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
-         c == '_';
+  // The same characters the training list takes for a player's level: a name is also a file's name
+  // and a word of progress.txt, where a blank would split it.
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
 std::string CellLine(const char* typ, int col, int row, int fig, int richtung, int ivtime, const char* options) {
@@ -176,8 +177,8 @@ bool LevelDraft::Redo() {
 std::string LevelDraft::WhyNotName(const std::string& name) {
   if (name.empty() || name.size() > MaxNameLength) return Tr("A name has 1 to 32 characters.");
   for (char c : name)
-    if (!NameCharacter(c)) return Tr("A name holds only letters A to Z, digits, blanks, '-' and '_'.");
-  if (name.front() == ' ' || name.back() == ' ') return Tr("A name does not begin or end with a blank.");
+    if (!NameCharacter(c)) return Tr("A name holds only letters A to Z, digits, '-' and '_'.");
+  if (name.front() == '-') return Tr("A name does not begin with '-'.");
   return {};
 }
 

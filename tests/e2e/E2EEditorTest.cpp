@@ -90,7 +90,7 @@ TEST_F(E2EEditorTest, ALevelBuiltWithKeysAndMouseIsSavedAsALevelFile) {
   Keys("Tab", 200);
   Keys("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace", 200);
   test::FocusWindow(window);
-  test::Capture("xdotool type --delay 120 'cave one'");
+  test::Capture("xdotool type --delay 120 'cave-one'");
   Keys("Return", 300);
   Shot("editor-named.png");
   // Save, with the button.
@@ -101,9 +101,9 @@ TEST_F(E2EEditorTest, ALevelBuiltWithKeysAndMouseIsSavedAsALevelFile) {
   const std::string saved = Shot("editor-saved.png");
 
   std::string file;
-  ASSERT_TRUE(test::WaitFor([&] { return std::filesystem::exists(LevelFile("cave one")); }, 5000))
+  ASSERT_TRUE(test::WaitFor([&] { return std::filesystem::exists(LevelFile("cave-one")); }, 5000))
       << home.Read("out.log");
-  file = home.Read("data/KIRPO/levels/cave one.txt");
+  file = home.Read("data/KIRPO/levels/cave-one.txt");
   EXPECT_NE(file.find("Typ=bball,X=104,Y=312,"), std::string::npos) << file;
   EXPECT_NE(file.find("Typ=door,X=520,Y=1092,"), std::string::npos) << file;
   EXPECT_NE(file.find("Typ=kmonster,X=364,Y=416,Ebene=1,Hoehe=1,Richtung=Ost,FigNr=11,"), std::string::npos) << file;
@@ -131,7 +131,7 @@ TEST_F(E2EEditorTest, ALevelBuiltWithKeysAndMouseIsSavedAsALevelFile) {
   // Back in the start menu, the focus still on the Editor button.
   EXPECT_LT(test::DifferentPixels(editor_button, back), 2000) << "not back in the start menu";
   // The file stays as saved: leaving without saving writes nothing.
-  EXPECT_EQ(home.Read("data/KIRPO/levels/cave one.txt"), file);
+  EXPECT_EQ(home.Read("data/KIRPO/levels/cave-one.txt"), file);
   Keys("Escape", 0);
   EXPECT_EQ(game->Wait(15000), 0) << home.Read("out.log");
 }

@@ -82,11 +82,11 @@ TEST_F(EditorScreenTest, TestSavesFirstAsksTheDifficultyAndPlaysTheSavedFile) {
   ASSERT_EQ(editor.Draft().At(2, 5).kind, FigureKind::Door);
   ClickTest();
   ASSERT_TRUE(editor.Asking());
-  EXPECT_EQ(Saved("My level"), editor.Draft().ToLevelFile());
+  EXPECT_EQ(Saved("my-level"), editor.Draft().ToLevelFile());
   // The answers: Easy, Hard, Crazy; Right from the difficulty chosen in the menu (Easy) is Hard.
   Keys({VK_RIGHT, VK_RETURN});
   ASSERT_EQ(test_plays.size(), 1u);
-  EXPECT_EQ(test_plays[0].first, UserLevelPath(app->G().DataDir, "My level"));
+  EXPECT_EQ(test_plays[0].first, UserLevelPath(app->G().DataDir, "my-level"));
   EXPECT_EQ(test_plays[0].second, 1);
   // Back from the test the editor is as it was.
   app->ShowScreen(&editor.form);
@@ -99,7 +99,7 @@ TEST_F(EditorScreenTest, TestSavesFirstAsksTheDifficultyAndPlaysTheSavedFile) {
   ASSERT_EQ(editor.Draft().At(3, 5).kind, FigureKind::Mushroom);
   ClickTest();
   ASSERT_TRUE(editor.Asking());
-  EXPECT_EQ(Saved("My level"), editor.Draft().ToLevelFile());
+  EXPECT_EQ(Saved("my-level"), editor.Draft().ToLevelFile());
   Keys({VK_ESCAPE});
   EXPECT_FALSE(editor.Asking());
   EXPECT_EQ(test_plays.size(), 1u);
@@ -114,14 +114,14 @@ TEST_F(EditorScreenTest, AnotherLevelsNameAsksBeforeReplacingAndATypedNameIsChec
   Keys({VK_NEXT, VK_NEXT, VK_DOWN, VK_DOWN, VK_RETURN});
   // Tab to the name, the default erased, a name with a slash typed: refused with the reason.
   Key(9);
-  for (size_t i = 0; i < std::string("My level").size(); ++i) Key(VK_BACK);
+  for (size_t i = 0; i < std::string("my-level").size(); ++i) Key(VK_BACK);
   Type("a/b");
   Key(VK_RETURN);
-  EXPECT_EQ(editor.Message(), "A name holds only letters A to Z, digits, blanks, '-' and '_'.");
-  EXPECT_EQ(editor.Draft().Name(), "My level");
+  EXPECT_EQ(editor.Message(), "A name holds only letters A to Z, digits, '-' and '_'.");
+  EXPECT_EQ(editor.Draft().Name(), "my-level");
   ClickSave();
   EXPECT_FALSE(std::filesystem::exists(dir.File("data/levels/a/b.txt")));
-  EXPECT_FALSE(std::filesystem::exists(dir.File("data/levels/My level.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("data/levels/my-level.txt")));
 
   // The name of a level that is there: asked first; N keeps the old file, Enter replaces it.
   Key(9);
@@ -212,7 +212,7 @@ TEST_F(EditorScreenTest, AWonTestPlayProvesTheLevelAndTheEditorComesBackAsItWas)
   Game& g = app->G();
   BuildShaft(editor);
   Key(9);
-  for (size_t i = 0; i < std::string("My level").size(); ++i) Key(VK_BACK);
+  for (size_t i = 0; i < std::string("my-level").size(); ++i) Key(VK_BACK);
   Type("shaft");
   Key(VK_RETURN);
   ASSERT_EQ(editor.Draft().Name(), "shaft");

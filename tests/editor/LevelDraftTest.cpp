@@ -37,7 +37,7 @@ std::pair<int, int> CellOf(const TSprite& s) {
 
 TEST(LevelDraftTest, ABuiltLevelIsSavedAndLoadedByTheGamesLoader) {
   LevelDraft draft;
-  ASSERT_EQ(draft.SetName("First try"), "");
+  ASSERT_EQ(draft.SetName("First_try"), "");
   // A ledge, the ball on it, the door below, a monster in its row, a mushroom and a hunter.
   for (int c = 3; c <= 8; ++c) ASSERT_EQ(draft.Place(c, 6, kIce43), "");
   ASSERT_EQ(draft.Place(5, 5, kBlueBall), "");
@@ -51,7 +51,7 @@ TEST(LevelDraftTest, ABuiltLevelIsSavedAndLoadedByTheGamesLoader) {
   test::GameInDir env;
   const DraftSaveResult saved = SaveDraft(draft, env.dir.Path(), false);
   ASSERT_EQ(saved.outcome, DraftSaveResult::Outcome::Saved) << saved.message;
-  EXPECT_EQ(saved.path, env.dir.Path() + "levels/First try.txt");
+  EXPECT_EQ(saved.path, env.dir.Path() + "levels/First_try.txt");
   EXPECT_FALSE(draft.Changed());
 
   // The real loader reads the file as one of the game's levels, on Easy: the patroller marked for
@@ -144,8 +144,9 @@ TEST(LevelDraftTest, RefusedOperationsSayWhyAndChangeNothing) {
       {"a name too long", [&] { return draft.SetName(std::string(33, 'a')); }, "A name has 1 to 32 characters."},
       {"an empty name", [&] { return draft.SetName(""); }, "A name has 1 to 32 characters."},
       {"a path as name", [&] { return draft.SetName("../x"); },
-       "A name holds only letters A to Z, digits, blanks, '-' and '_'."},
-      {"a blank at the end", [&] { return draft.SetName("cave "); }, "A name does not begin or end with a blank."},
+       "A name holds only letters A to Z, digits, '-' and '_'."},
+      {"a blank", [&] { return draft.SetName("cave one"); }, "A name holds only letters A to Z, digits, '-' and '_'."},
+      {"a dash first", [&] { return draft.SetName("-cave"); }, "A name does not begin with '-'."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,8 +154,11 @@ TEST(LevelDraftTest, RefusedOperationsSayWhyAndChangeNothing) {
     EXPECT_EQ(draft.ToLevelFile(), before);
   }
   EXPECT_EQ(draft.Name(), "");
-  for (const char* good : {"a", "Cave-2_b", "My first level", "12345678901234567890123456789012"})
+  // Every name the editor takes is one the training list takes for a player's level.
+  for (const char* good : {"a", "Cave-2_b", "My_first_level", "12345678901234567890123456789012"}) {
     EXPECT_EQ(draft.SetName(good), "") << good;
+    EXPECT_TRUE(IsUserLevelName(good)) << good;
+  }
 }
 
 TEST(LevelDraftTest, SavingNeedsANameTheBallAndTheDoorAndAsksBeforeReplacing) {

@@ -187,7 +187,7 @@ TEST_F(TranslatedLayoutTest, EditorLabelsFitTheirBoxes) {
   }
   for (const char* said : {N_("This cell is taken: erase or move its figure first."),
                            N_("A level has one start: the cook always walks in at the top left."),
-                           N_("A name holds only letters A to Z, digits, blanks, '-' and '_'."),
+                           N_("A name holds only letters A to Z, digits, '-' and '_'."),
                            N_("Arrows move, Enter places, Delete erases, PageUp and PageDown choose the figure.")})
     states.push_back({said, [message, said] { message->text = Tr(said); }});
   states.push_back({"saved", [message, longest_name] {

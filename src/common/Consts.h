@@ -72,10 +72,16 @@ enum SpeedClass { SpeedRunner, SpeedKMonster, SpeedGMonster, SpeedRBall, SpeedBB
 // Virtual-key codes the game reads from its 256-byte key state.
 enum VirtualKey : int {
   VK_BACK = 8,
+  VK_TAB = 9,
   VK_RETURN = 13,
   VK_CONTROL = 17,
   VK_ESCAPE = 27,
   VK_SPACE = 32,
+  VK_PRIOR = 33,  // Page Up
+  VK_NEXT = 34,   // Page Down
+  VK_END = 35,
+  VK_HOME = 36,
+  VK_DELETE = 46,
   VK_LEFT = 37,
   VK_UP = 38,
   VK_RIGHT = 39,

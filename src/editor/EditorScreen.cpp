@@ -33,7 +33,6 @@ constexpr uint32_t kYellow = 0xFFFFFF00;
 constexpr uint32_t kMediumBlue = 0xFF0000CD;
 constexpr uint32_t kOrange = 0xFFFFA500;
 constexpr uint32_t kRefusalColour = 0xFFFF9070;
-constexpr int VK_TAB = 9, VK_PRIOR = 33, VK_NEXT = 34, VK_DELETE = 46;
 
 // A small tag on a monster: on which difficulties it appears.
 struct DifficultyTag {

@@ -32,9 +32,21 @@ HorizontalList::HorizontalList(Widget& box, float item_width) : box_(box), item_
     if (on_item_click) on_item_click(index);
   };
   box_.on_wheel = [this](float steps_x, float steps_y) { ScrollBy((steps_x - steps_y) * WheelStep); };
+  // Home and End reach the ends of a long row (the player's own levels come after the 57), the page
+  // keys move by as many items as the box shows.
   box_.on_key_down = [this](int vk, bool) {
-    if (vk != VK_LEFT && vk != VK_RIGHT) return false;
-    if (!items_.empty()) Select(std::max(0, selected_) + (vk == VK_LEFT ? -1 : 1));
+    const int page = std::max(1, static_cast<int>(box_.w / item_w_));
+    int step = 0;
+    switch (vk) {
+      case VK_LEFT: step = -1; break;
+      case VK_RIGHT: step = 1; break;
+      case VK_PRIOR: step = -page; break;
+      case VK_NEXT: step = page; break;
+      case VK_HOME: step = -Count(); break;
+      case VK_END: step = Count(); break;
+      default: return false;
+    }
+    if (!items_.empty()) Select(std::max(0, selected_) + step);
     return true;
   };
 }

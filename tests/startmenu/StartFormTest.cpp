@@ -189,6 +189,14 @@ TEST_F(StartFormTest, TrainingListKeepsTheSelectionInViewAndAnArrowHeldKeepsStep
   Run(1000);
   EXPECT_EQ(list.Selected(), 6);
   EXPECT_EQ(m.SelectedLevel, 6);
+
+  // End and Home reach the ends of the row, the page keys move by the four items the box shows.
+  for (auto [vk, selected] : std::initializer_list<std::pair<int, int>>{
+           {VK_END, 56}, {VK_PRIOR, 52}, {VK_HOME, 0}, {VK_NEXT, 4}, {VK_PRIOR, 0}}) {
+    Key(vk, 20);
+    EXPECT_EQ(list.Selected(), selected) << vk;
+  }
+  EXPECT_EQ(list.Scroll(), 0);
   EXPECT_TRUE(MenuUp());
 }
 

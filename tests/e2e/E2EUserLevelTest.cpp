@@ -37,22 +37,25 @@ int PreviewPixels(const std::string& shot) {
   return lit;
 }
 
+// The red, green and blue of a shot at a point of the 640 x 480 start menu's layout; false without a shot.
+bool ColourAt(const std::string& shot, int x, int y, int& r, int& g, int& b) {
+  const auto bitmap = Bitmap::Load(shot);
+  if (!bitmap) return false;
+  const uint32_t p = bitmap->Pixel(x * bitmap->Width() / 640, y * bitmap->Height() / 480);
+  r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  return true;
+}
+
 // Whether the preview box shows the broken level's dark red card.
 bool ShowsBrokenCard(const std::string& shot) {
-  const auto b = Bitmap::Load(shot);
-  if (!b) return false;
-  const uint32_t p = b->Pixel(250 * b->Width() / 640, 395 * b->Height() / 480) & 0xFFFFFF;
-  const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
-  return r > 60 && r > g + 40 && r > bl + 30;
+  int r, g, bl;
+  return ColourAt(shot, 250, 395, r, g, bl) && r > 60 && r > g + 40 && r > bl + 30;
 }
 
 // Whether the training panel's green Start button is shown (layout 470, 260).
 bool StartButtonShown(const std::string& shot) {
-  const auto b = Bitmap::Load(shot);
-  if (!b) return false;
-  const uint32_t p = b->Pixel(470 * b->Width() / 640, 260 * b->Height() / 480) & 0xFFFFFF;
-  const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
-  return g > 150 && g > r + 60 && g > bl + 60;
+  int r, g, bl;
+  return ColourAt(shot, 470, 260, r, g, bl) && g > 150 && g > r + 60 && g > bl + 60;
 }
 
 TEST(E2EUserLevelTest, ACopiedInLevelIsListedPlayedAndWonAndTheListComesBack) {

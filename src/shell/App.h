@@ -244,6 +244,7 @@ class App final : public ShellHooks {
   int64_t paused_frame_index_ = 0;
   QuitQuestion quit_question_;
   bool f12_was_down_ = false;
+  bool esc_was_down_ = false;
   bool in_screenshot_ = false;  // painting the frame a picture is taken of, which the notice is not part of
   std::string notice_;          // "Screenshot saved: ..." until notice_until_ (clock)
   int64_t notice_until_ = 0;

@@ -268,10 +268,17 @@ void App::IdleHandlerTick() {
   // While the options take a key, it binds and does nothing else.
   st.KeyState = game_.bindings.taking_input ? std::array<uint8_t, 256>{} : game_.bindings.ActionState(keys);
   ApplyGamepads();
+  // A new press of Esc always acts; only a held Esc waits a second after the last one that acted
+  // (or the level's start) before it acts again.
+  const bool esc_down = st.KeyDown(VK_ESCAPE);
+  const bool esc_pressed = esc_down && !esc_was_down_;
+  esc_was_down_ = esc_down;
   const bool in_play = AnswerQuitQuestion(now);
   if (closed_) return;
   const bool form_takes_esc = screen_ && screen_->handles_esc;
-  if (!in_play && !form_takes_esc && st.KeyDown(VK_ESCAPE) && TicksBetween(now, st.LastEscAt) > 1000) {
+  // An Esc that answered the question or left a test play is gone from the key state by now.
+  if (!in_play && !form_takes_esc && st.KeyDown(VK_ESCAPE) &&
+      (esc_pressed || TicksBetween(now, st.LastEscAt) > 1000)) {
     // Esc while watching a replay ends the replay, not the program.
     if (game_.WatchingReplay && !screen_) {
       if (st.StartMenuAt == 0) st.StartMenuAt = now;

@@ -239,6 +239,7 @@ bool App::AnswerQuitQuestion(int64_t now) {
   // Esc in a test play leaves it for the screen it was started from, not for the question to close.
   if (in_play && !quit_question_.Open() && InTestPlay(game_) && st.KeyDown(VK_ESCAPE)) {
     st.LastEscAt = now;  // the same press closes nothing else
+    st.KeyState[VK_ESCAPE] = 0;
     EndTestPlay(game_, 2);
     return false;
   }

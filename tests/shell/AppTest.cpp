@@ -204,6 +204,17 @@ TEST_F(AppTest, EscClosesOnceAndStoresLevelZero) {
   EXPECT_EQ(app->G().settings.ReadIni("Level"), "0");
 }
 
+// A level's start holds off a held Esc for a second; a tap in that second is a new press and acts,
+// as when a screen has just come back after a level and the player leaves at once.
+TEST_F(AppTest, EscTappedJustAfterALevelStartCloses) {
+  app->StartUp();
+  app->RunUntil(2000);
+  app->G().st.LastEscAt = clock->Now();
+  Press(VK_ESCAPE, 50);
+  app->RunUntil(clock->Now() + 100);
+  EXPECT_TRUE(app->Closed());
+}
+
 TEST_F(AppTest, AStoredGameWhoseLevelFileIsMissingIsNotResumed) {
   dir.Write("data/kirpo.ini", "Level=2\r\nStartLevel=0\r\nRunner=3\r\nScore=0\r\nStartMode=4\r\n");
   fs::remove(dir.Path() + "data/generatedfigures_2.txt");

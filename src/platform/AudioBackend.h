@@ -29,7 +29,7 @@ class AudioBackend {
   virtual void SetVolume(int percent) { (void)percent; }
 };
 
-// SDL2_mixer behind the six operations.
+// The game's own mixer on SDL's audio output behind the six operations.
 std::unique_ptr<AudioBackend> CreateMixerBackend();
 
 }  // namespace kirpo

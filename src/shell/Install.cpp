@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include "common/Errors.h"
 #include "common/Tr.h"
 #include "platform/FileUtil.h"
+#include "platform/ZipArchive.h"
 #include "settings/Settings.h"
 
 namespace kirpo {
@@ -40,7 +40,8 @@ std::string Megabytes(uint64_t bytes) { return std::to_string((bytes + (1u << 20
 
 // An entry may only name a file or folder below the data folder: no absolute path, no "..",
 // no symbolic link, nothing a package could use to write elsewhere.
-void CheckEntry(zip_t* za, zip_uint64_t i, const std::string& name) {
+void CheckEntry(const ZipEntry& entry) {
+  const std::string& name = entry.name;
   if (name.empty()) throw std::runtime_error("Package entry without a name");
   if (name[0] == '/' || name[0] == '\\' || name.find('\\') != std::string::npos ||
       (name.size() > 1 && name[1] == ':'))
@@ -53,51 +54,34 @@ void CheckEntry(zip_t* za, zip_uint64_t i, const std::string& name) {
     if (part == ".." || part == ".") throw std::runtime_error("Package entry leaves the data folder: " + name);
     start = end + 1;
   }
-  zip_uint8_t opsys = 0;
-  zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(za, i, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX) {
-    const mode_t mode = static_cast<mode_t>(attributes >> 16);
-    if (S_ISLNK(mode)) throw std::runtime_error("Package entry is a symbolic link: " + name);
-  }
+  if (entry.symbolic_link) throw std::runtime_error("Package entry is a symbolic link: " + name);
 }
-
-struct PackageEntry {
-  zip_uint64_t index;
-  std::string name;
-  uint64_t size;  // as the header says
-};
 
 // Reads the table of contents and refuses, before anything is written, a package whose entries
 // would leave the data folder or exceed the bounds.
-std::vector<PackageEntry> ListEntries(zip_t* za) {
-  const zip_int64_t count = zip_get_num_entries(za, 0);
-  if (count < 0 || static_cast<uint64_t>(count) > PackageMaxEntries)
+std::vector<const ZipEntry*> ListEntries(const ZipArchive& zip) {
+  const uint64_t count = zip.DeclaredEntries();
+  if (count > PackageMaxEntries)
     throw std::runtime_error("The package has " + std::to_string(count) + " entries, more than the " +
                              std::to_string(PackageMaxEntries) + " a Kirpo package may hold");
-  std::vector<PackageEntry> files;
+  std::vector<const ZipEntry*> files;
   std::set<std::string> file_names, folder_names;
   uint64_t total = 0;
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const auto index = static_cast<zip_uint64_t>(i);
-    const char* n = zip_get_name(za, index, 0);
-    const std::string name = n ? n : "";
-    CheckEntry(za, index, name);
+  for (const ZipEntry& entry : zip.Entries()) {
+    const std::string& name = entry.name;
+    CheckEntry(entry);
     for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
       folder_names.insert(name.substr(0, slash));
     if (name.back() == '/') continue;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-      throw std::runtime_error("Package entry without a size: " + name);
-    if (st.size > PackageMaxEntrySize)
-      throw std::runtime_error("Package entry " + name + " unpacks to " + Megabytes(st.size) + ", more than the " +
+    if (entry.size > PackageMaxEntrySize)
+      throw std::runtime_error("Package entry " + name + " unpacks to " + Megabytes(entry.size) + ", more than the " +
                                Megabytes(PackageMaxEntrySize) + " an entry may have");
-    total += st.size;
+    total += entry.size;
     if (total > PackageMaxTotalSize)
       throw std::runtime_error("The package unpacks to more than the " + Megabytes(PackageMaxTotalSize) +
                                " a Kirpo package may have");
     if (!file_names.insert(name).second) throw std::runtime_error("Package entry twice in the package: " + name);
-    files.push_back({index, name, st.size});
+    files.push_back(&entry);
   }
   for (const std::string& f : file_names)
     if (folder_names.count(f)) throw std::runtime_error("Package entry is both a file and a folder: " + f);
@@ -105,9 +89,9 @@ std::vector<PackageEntry> ListEntries(zip_t* za) {
   return files;
 }
 
-void CheckFreeSpace(const std::string& data_dir, const std::vector<PackageEntry>& files) {
+void CheckFreeSpace(const std::string& data_dir, const std::vector<const ZipEntry*>& files) {
   uint64_t needed = 0;
-  for (const PackageEntry& f : files) needed += f.size;
+  for (const ZipEntry* f : files) needed += f->size;
   struct statvfs vfs;
   if (::statvfs(data_dir.c_str(), &vfs) != 0) return;  // the writes themselves will tell
   const uint64_t free_bytes = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
@@ -117,11 +101,9 @@ void CheckFreeSpace(const std::string& data_dir, const std::vector<PackageEntry>
                                     {data_dir, Megabytes(needed), Megabytes(free_bytes)}));
 }
 
-// Streams one entry to its file, so memory stays bounded whatever the entry's size, and stops
-// as soon as it yields more than its header says.
-void ExtractEntry(zip_t* za, const PackageEntry& entry, const fs::path& target) {
-  std::unique_ptr<zip_file_t, decltype(&zip_fclose)> zf(zip_fopen_index(za, entry.index, 0), &zip_fclose);
-  if (!zf) throw std::runtime_error("Cannot open package entry " + entry.name + ": " + zip_strerror(za));
+// Streams one entry to its file, so memory stays bounded whatever the entry's size; the reader
+// stops as soon as the entry yields more than its header says.
+void ExtractEntry(const ZipArchive& zip, const ZipEntry& entry, const fs::path& target) {
   fs::create_directories(target.parent_path());
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) throw std::runtime_error(DescribeWriteError(target.string(), errno));
@@ -131,24 +113,14 @@ void ExtractEntry(zip_t* za, const PackageEntry& entry, const fs::path& target) 
       if (fd >= 0) ::close(fd);
     }
   } closer{fd};
-  std::vector<uint8_t> piece(65536);
-  uint8_t* const buf = piece.data();
-  uint64_t written = 0;
-  for (;;) {
-    const zip_int64_t n = zip_fread(zf.get(), buf, piece.size());
-    if (n < 0)
-      throw std::runtime_error("Cannot read package entry " + entry.name + ": " + zip_file_strerror(zf.get()));
-    if (n == 0) break;
-    written += static_cast<uint64_t>(n);
-    if (written > entry.size) throw std::runtime_error("Package entry " + entry.name + " is longer than its header says");
+  zip.Read(entry, [&](const uint8_t* buf, size_t n) {
     for (const uint8_t* p = buf; p < buf + n;) {
       const ssize_t w = ::write(fd, p, static_cast<size_t>(buf + n - p));
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) throw std::runtime_error(DescribeWriteError(target.string(), w < 0 ? errno : ENOSPC));
       p += w;
     }
-  }
-  if (written != entry.size) throw std::runtime_error("Package entry " + entry.name + " is shorter than its header says");
+  });
   if (::fdatasync(fd) != 0) throw std::runtime_error(DescribeWriteError(target.string(), errno));
   closer.fd = -1;
   if (::close(fd) != 0) throw std::runtime_error(DescribeWriteError(target.string(), errno));
@@ -195,27 +167,26 @@ bool CheckInstallation(const std::string& exe_dir, const std::string& data_dir) 
   if (!exists) InstallError(diag);
   diag += "AppData: " + data_dir + kCrLf;
 
-  int err = 0;
-  zip_t* za = zip_open(package.c_str(), ZIP_RDONLY, &err);
-  diag += std::string("Zip is valid: ") + BoolToYesNo(za != nullptr) + kCrLf;
-  if (!za) InstallError(diag);
-  std::unique_ptr<zip_t, decltype(&zip_discard)> archive(za, &zip_discard);
+  std::string why;
+  const std::unique_ptr<ZipArchive> zip = ZipArchive::Open(package, PackageMaxEntries, why);
+  diag += std::string("Zip is valid: ") + BoolToYesNo(zip != nullptr) + kCrLf;
+  if (!zip) InstallError(diag + why + kCrLf);
 
   const fs::path staging = fs::path(data_dir) / (kStagingPrefix + std::to_string(::getpid()));
   try {
     diag += std::string("Zip open is ok") + kCrLf;
     const std::string folder_problem = ExplainFolderProblem(data_dir);
     if (!folder_problem.empty()) throw std::runtime_error(folder_problem);
-    const std::vector<PackageEntry> files = ListEntries(za);
+    const std::vector<const ZipEntry*> files = ListEntries(*zip);
     CheckFreeSpace(data_dir, files);
     // Everything goes to a staging folder first and is moved into place afterwards, the marker
     // file last: an interrupted unpacking never leaves a marker over incomplete data.
     fs::remove_all(staging);
     fs::create_directories(staging);
     std::vector<std::string> names;
-    for (const PackageEntry& f : files) {
-      ExtractEntry(za, f, staging / f.name);
-      names.push_back(f.name);
+    for (const ZipEntry* f : files) {
+      ExtractEntry(*zip, *f, staging / f->name);
+      names.push_back(f->name);
     }
     std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return n != InstallMarker; });
     for (const std::string& name : names) MoveIntoPlace(staging / name, fs::path(data_dir) / name);

@@ -1,7 +1,7 @@
-// The sound player on the real SDL2_mixer backend (the dummy audio driver plays in real time).
+// The sound player on the real mixer backend (the dummy audio driver plays in real time).
 #include "sound/SlotSoundPlayer.h"
 
-#include <SDL_mixer.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -152,7 +152,7 @@ TEST_F(SoundPlayerTest, AStreamDoesNotMistakeALaterStreamOnItsChannelForItself) 
 }
 
 TEST_F(SoundPlayerTest, AWaitingGameClosesTheOutputAndASoundAskedForMeanwhileIsStillHeard) {
-  const auto output_open = [] { return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0; };
+  const auto output_open = [] { return SDL_GetAudioStatus() != SDL_AUDIO_STOPPED; };
   ASSERT_TRUE(player->StartSound());
   player->SetSoundOn(true);
   player->PlayMusik(nullptr, "takepilz.wav");
@@ -191,28 +191,6 @@ TEST_F(SoundPlayerTest, AMissingSoundFileLeavesSoundOff) {
   EXPECT_FALSE(player->WorkerRunning());
   player->PlayMusik(nullptr, "schuss.wav");
   EXPECT_EQ(Busy(), 0);
-}
-
-}  // namespace
-}  // namespace kirpo
-
-namespace kirpo {
-namespace {
-
-TEST(MixerVolume, TheEffectsVolumeReachesEveryChannelBeforeAndAfterTheDeviceOpens) {
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const struct {
-    int percent;
-    int mixer;  // of MIX_MAX_VOLUME 128
-  } cases[] = {{0, 0}, {50, 64}, {100, 128}, {-5, 0}, {250, 128}};
-  for (const auto& c : cases) {
-    std::unique_ptr<AudioBackend> mixer = CreateMixerBackend();
-    mixer->SetVolume(c.percent);  // kept for the device still to open
-    ASSERT_TRUE(mixer->Init());
-    for (int channel : {0, 7}) EXPECT_EQ(Mix_Volume(channel, -1), c.mixer) << c.percent;
-    mixer->SetVolume(100 - std::clamp(c.percent, 0, 100));  // and taken at once once it is open
-    EXPECT_EQ(Mix_Volume(3, -1), 128 - c.mixer) << c.percent;
-  }
 }
 
 }  // namespace

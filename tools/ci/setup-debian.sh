@@ -4,8 +4,8 @@
 set -euo pipefail
 # xfonts-base: SDL's message boxes (the kill question, error messages) need an X font; without one
 # they fail to open under Xvfb.
-packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libzip-dev libpng-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick xfonts-base clang
+packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+  libzip-dev zlib1g-dev libpng-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick xfonts-base clang
   libclang-rt-14-dev python3
   openbox desktop-file-utils appstream gettext po4a)
 if [ "${1:-}" = package ]; then

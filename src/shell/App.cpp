@@ -334,7 +334,13 @@ void App::RepaintFrozen() {
   frozen_shown_ = true;
   UsePicture(canvas);
   const bool picture = game_.mf.PboxVisible && main_form_visible_;
-  if (!picture || !canvas.DrawKept()) DrawBackdrop(canvas);
+  if (picture && (canvas.Width() != kept_width_ || canvas.Height() != kept_height_)) {
+    // The window changed size while the game stands (full screen toggled while paused): the kept
+    // picture is of the old size. Drawing only reads the game, so it is drawn again at this one.
+    KeepGamePicture(canvas);
+  } else if (!picture || !canvas.DrawKept()) {
+    DrawBackdrop(canvas);
+  }
   if (picture) {
     // Under the layout, so that the play button stays bright.
     if (quit_question_.Open()) DrawQuitQuestion(game_, canvas);
@@ -365,14 +371,20 @@ void App::PboxPaint(Canvas& canvas) {
   if (GamePictureShown()) {
     // The game picture is kept, so that while the game stands still (paused) the layout above it
     // can still change: the pause button turns into the play button at once.
-    canvas.BeginKeep();
-    if (!g.SkipDrawing) DrawFrame(g, canvas);
-    canvas.EndKeep();
+    KeepGamePicture(canvas);
     g.mf.form.Draw(canvas, g.PboxOpacity);
     DrawHint(canvas);
     DrawNotice(canvas);
   }
   canvas.Flush();
+}
+
+void App::KeepGamePicture(Canvas& canvas) {
+  canvas.SetBackdrop([this](Canvas& c) { DrawBackdrop(c); });
+  canvas.BeginKeep();
+  if (!game_.SkipDrawing) DrawFrame(game_, canvas);
+  canvas.EndKeep();
+  kept_width_ = canvas.Width(), kept_height_ = canvas.Height();
 }
 
 void App::DrawHint(Canvas& canvas) {

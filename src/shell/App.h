@@ -174,6 +174,8 @@ class App final : public ShellHooks {
   // What the paused picture shows, as one number: the layout, the hint, the window's size.
   uint64_t FrozenLook();
   void PboxPaint(Canvas& canvas);
+  // Draws the game picture and keeps it for the moments the game stands still.
+  void KeepGamePicture(Canvas& canvas);
   void PaintScreen(Canvas& canvas);
   void DispatchInput(const InputEvent& e);
   // Places the picture in the canvas (16:10 between bars, or stretched) and scales the design space to it.
@@ -212,6 +214,8 @@ class App final : public ShellHooks {
   // The window shows the paused picture as drawn at frozen_painted_at_, looking as frozen_look_ says.
   bool frozen_shown_ = false;
   uint64_t frozen_look_ = 0;
+  // The size of the canvas the kept game picture was drawn at.
+  int kept_width_ = 0, kept_height_ = 0;
   int64_t frozen_painted_at_ = 0;
   int64_t events_at_frame_ = 0;  // the host's event count at the last frame tick
   int64_t timers_due_at_frame_ = 0;  // when the next timer was due, after the last frame tick

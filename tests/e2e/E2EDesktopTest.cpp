@@ -183,6 +183,31 @@ TEST_F(E2EDesktopTest, F11TogglesFullScreenAndARestartComesBackTheWayItWasLeft) 
   EXPECT_NE(Ini().find("FullScreen=0\r\n"), std::string::npos);
 }
 
+TEST_F(E2EDesktopTest, FullScreenWhilePausedShowsTheFieldAtTheNewSize) {
+  home.Write("data/KIRPO/kirpo.ini", "Level=1\r\nStartLevel=1\r\nRunner=3\r\nScore=0\r\nStartMode=2\r\n");
+  Process game({KIRPO_EXE}, Env(), home.Path(), home.File("out.log"));
+  const std::string window = FindWindow(kTitle, 30000);
+  ASSERT_FALSE(window.empty()) << home.Read("out.log");
+  test::FocusWindow(window);
+  SleepMs(4000);  // faded in, the runner on the field
+  Tap(window, "F5");
+  SleepMs(500);
+  Tap(window, "F11");
+  ASSERT_EQ(SizeBecomes(window, "1280x800"), "1280x800");
+  SleepMs(700);
+  // The field's bottom wall runs under the whole play-field, the left 87 % of the picture. A paused
+  // picture kept from the 960 x 600 window ended it at three quarters of that and left the rest black.
+  const std::string shot = home.File("paused-full.png");
+  Capture("import -window " + window + " " + shot);
+  const std::string mean =
+      Capture("convert " + shot + " -crop 200x20+850+772 +repage -colorspace gray -format '%[fx:mean]' info:");
+  EXPECT_GT(std::atof(mean.c_str()), 0.1) << "the wall is missing where the field now reaches: " << shot;
+  Tap(window, "F5 Escape");
+  SleepMs(300);
+  Tap(window, "Return");
+  EXPECT_EQ(game.Wait(15000), 0) << home.Read("out.log");
+}
+
 // X takes a size modulo 65536: a width of 999999999 was a black window 51711 pixels wide, stored again at close.
 TEST_F(E2EDesktopTest, AStoredSizeBeyondTheDisplayIsCutToItAndStoredSo) {
   home.Write("data/KIRPO/kirpo.ini",

@@ -21,22 +21,25 @@ constexpr int kRate = 44100;
 std::vector<int16_t> DecodeWav(const uint8_t* data, size_t len) {
   std::vector<int16_t> samples;
   if (len > static_cast<size_t>(INT32_MAX)) return samples;
-  SDL_AudioSpec spec;
+  SDL_AudioSpec file_format;
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(data, static_cast<int>(len)), 1, &spec, &buffer, &bytes)) return samples;
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(data, static_cast<int>(len)), 1, &file_format, &buffer, &bytes)) return samples;
   SDL_AudioCVT cvt;
-  const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, kRate);
+  const int built = SDL_BuildAudioCVT(&cvt, file_format.format, file_format.channels, file_format.freq, AUDIO_S16SYS,
+                                      1, kRate);
   if (built >= 0 && bytes > 0 && cvt.len_mult > 0 && bytes <= static_cast<Uint32>(INT32_MAX / cvt.len_mult)) {
-    std::vector<uint8_t> work(static_cast<size_t>(bytes) * static_cast<size_t>(cvt.len_mult));
-    SDL_memcpy(work.data(), buffer, bytes);
-    cvt.buf = work.data();
+    // Converted in place in the samples' own buffer, which holds the widest step of the conversion.
+    const size_t room = static_cast<size_t>(bytes) * static_cast<size_t>(cvt.len_mult);
+    samples.resize((room + 1) / sizeof(int16_t));
+    SDL_memcpy(samples.data(), buffer, bytes);
+    cvt.buf = reinterpret_cast<Uint8*>(samples.data());
     cvt.len = static_cast<int>(bytes);
-    if (built == 0 || SDL_ConvertAudio(&cvt) == 0) {
-      const size_t out_bytes = built == 0 ? bytes : static_cast<size_t>(cvt.len_cvt);
-      samples.resize(out_bytes / sizeof(int16_t));
-      SDL_memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
-    }
+    if (built == 0 || SDL_ConvertAudio(&cvt) == 0)
+      samples.resize((built == 0 ? bytes : static_cast<size_t>(cvt.len_cvt)) / sizeof(int16_t));
+    else
+      samples.clear();
+    samples.shrink_to_fit();
   }
   SDL_FreeWAV(buffer);
   return samples;
@@ -125,8 +128,8 @@ class MixerBackend final : public AudioBackend {
   }
   bool OpenOutput() {
     // One channel: every sound of the game is mono and none is placed left or right, so stereo
-    // would mix every sample twice. Without an obtained spec SDL converts to the device's format
-    // itself, so the mixer always works in this one.
+    // would mix every sample twice. Opened without asking what the device has, SDL converts to the
+    // device's format itself, so the mixer always works in this one.
     SDL_AudioSpec want{};
     want.freq = kRate;
     want.format = AUDIO_S16SYS;

@@ -380,7 +380,6 @@ void App::PboxPaint(Canvas& canvas) {
 }
 
 void App::KeepGamePicture(Canvas& canvas) {
-  canvas.SetBackdrop([this](Canvas& c) { DrawBackdrop(c); });
   canvas.BeginKeep();
   if (!game_.SkipDrawing) DrawFrame(game_, canvas);
   canvas.EndKeep();

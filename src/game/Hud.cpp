@@ -203,7 +203,8 @@ void DrawSplashInvitation(const Game& g, Canvas& c) {
 
 void DrawPausedPicture(const Game& g, Canvas& c) {
   c.FillRect(RectF{0, 0, float(c.Width()), float(c.Height())}, 0xFF000000, 0.55f);
-  WriteEndText(g, c, Tr("PAUSED"));
+  // A little above the middle, clear of the first level's goal line in the kept picture.
+  WriteEndTextLine(g, c, Tr("PAUSED"), 96, -0.3f);
 }
 
 void DrawLevelPicture(const Game& g, Canvas& canvas, int figure) {

@@ -36,8 +36,9 @@ QuitQuestion::Answer QuitQuestion::Keys(std::array<uint8_t, 256>& keys, bool in_
 
 void DrawQuitQuestion(const Game& g, Canvas& c) {
   c.FillRect(RectF{0, 0, float(c.Width()), float(c.Height())}, 0xFF000000, 0.55f);
-  WriteEndTextLine(g, c, Tr("Quit the game?"), 96, -0.6f);
-  WriteEndTextLine(g, c, Tr("Enter or Esc: quit    any other key: play on"), 40, 0.9f);
+  // Both lines stay above the first level's goal line, which the kept picture still shows.
+  WriteEndTextLine(g, c, Tr("Quit the game?"), 96, -1.0f);
+  WriteEndTextLine(g, c, Tr("Enter or Esc: quit    any other key: play on"), 40, 0.0f);
 }
 
 }  // namespace kirpo

@@ -36,6 +36,10 @@ struct E2EDesktopTest : ::testing::Test {
     for (int i = 0; i < 50 && Capture("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos; ++i)
       SleepMs(100);
   }
+  void TearDown() override {
+    window_manager.reset();
+    test::ForgetWindowManager();
+  }
   std::map<std::string, std::string> Env() const {
     return {{"XDG_DATA_HOME", home.Path() + "data"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", home.Path()}};
   }

@@ -21,8 +21,15 @@ std::string FindWindow(const std::string& name, int timeout_ms) {
 }
 
 void FocusWindow(const std::string& window) {
-  Capture("xdotool windowactivate --sync " + window + " 2>/dev/null; xdotool windowfocus --sync " + window +
-          " 2>/dev/null");
+  // Bounded: without a window manager's answer xdotool's own wait lasts 15 s.
+  Capture("timeout 3 xdotool windowactivate --sync " + window + " 2>/dev/null; timeout 3 xdotool windowfocus --sync " +
+          window + " 2>/dev/null");
+}
+
+void ForgetWindowManager() {
+  Capture(
+      "xprop -root -remove _NET_SUPPORTED -remove _NET_SUPPORTING_WM_CHECK -remove _NET_ACTIVE_WINDOW "
+      "-remove _NET_CLIENT_LIST -remove _NET_CLIENT_LIST_STACKING 2>/dev/null");
 }
 
 void PressKeys(const std::string& window, const std::string& keys, int gap_ms, int settle_ms) {

@@ -9,6 +9,10 @@ void SleepMs(int ms);
 std::string FindWindow(const std::string& name, int timeout_ms);
 // Raises the window and gives it the keyboard focus.
 void FocusWindow(const std::string& window);
+// Takes off the root window what a window manager that was killed left there. The test run's X
+// server does not reset between tests, and a stale claim of a window manager makes every later
+// activation wait for one that never answers.
+void ForgetWindowManager();
 // Gives the window the focus, then presses and lets go each key of a blank-separated list of xdotool key
 // names in turn, gap_ms apart, and waits settle_ms after the last.
 void PressKeys(const std::string& window, const std::string& keys, int gap_ms, int settle_ms);

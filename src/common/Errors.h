@@ -10,15 +10,22 @@ class FatalErrorException : public std::runtime_error {
  public:
   FatalErrorException(int code, const std::string& text, bool to_clipboard = false)
       : std::runtime_error(text), code_(code), to_clipboard_(to_clipboard) {}
+  FatalErrorException(int code, const std::string& text, const std::string& for_player)
+      : std::runtime_error(text), code_(code), to_clipboard_(false), for_player_(for_player) {}
   int Code() const { return code_; }
   bool ToClipboard() const { return to_clipboard_; }
+  // The same fault said for a player, in the player's language, where a screen shows it; empty
+  // when the text above is all there is.
+  const std::string& ForPlayer() const { return for_player_; }
 
  private:
   int code_;
   bool to_clipboard_;
+  std::string for_player_;
 };
 
 [[noreturn]] void FatalError(int code, const std::string& text);
+[[noreturn]] void FatalError(int code, const std::string& text, const std::string& for_player);
 // Inside a catch block: a FatalErrorException goes on as it is; any other exception becomes the
 // fatal error code with prefix + its message.
 [[noreturn]] void RethrowAsFatal(int code, const std::string& prefix);

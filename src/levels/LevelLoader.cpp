@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/Rounding.h"
+#include "common/Tr.h"
 #include "levels/LevelScene.h"
 #include "levels/UserLevels.h"
 #include "platform/Clock.h"
@@ -77,7 +78,8 @@ struct LineReader {
     int32_t out = 0;
     if (!ParseInt32(v, out))
       FatalError(ExitLevelConversion,
-                 "Bad number in " + file + ", line " + std::to_string(line_no) + ": " + key + "=" + v);
+                 "Bad number in " + file + ", line " + std::to_string(line_no) + ": " + key + "=" + v,
+                 TrWith("%s=%s is not a whole number", {key, v}));
     return out;
   }
 };
@@ -176,14 +178,16 @@ int GetTypIndex(const LevelScene& g, const std::string& name) {
   if (SameText(name, "BACKGROUND")) return 0;
   for (int i = 0; i < TypeCount; ++i)
     if (SameText(name, TypeNames[i])) return i;
-  FatalError(ExitLevelFileBad, "CreateLevelSprites: Falscher Typ in " + LoadingFileName(g) + ", Typ=" + name);
+  FatalError(ExitLevelFileBad, "CreateLevelSprites: Falscher Typ in " + LoadingFileName(g) + ", Typ=" + name,
+             name.empty() ? Tr("an empty line, or a line without Typ=") : TrWith("no figure is called \"%s\"", {name}));
 }
 
 int GetRichtungIndex(const LevelScene& g, const std::string& name) {
   if (SameText(name, "NULL")) return 0;
   for (int i = 0; i < DirectionCount; ++i)
     if (SameText(name, DirectionNames[i])) return i;
-  FatalError(ExitLevelFileBad, "GetRichtungIndex: Falsche Richtung in " + LoadingFileName(g) + ", R=" + name);
+  FatalError(ExitLevelFileBad, "GetRichtungIndex: Falsche Richtung in " + LoadingFileName(g) + ", R=" + name,
+             TrWith("no direction is called \"%s\"", {name}));
 }
 
 void SetupBlockTemplate(LevelScene& g, int32_t typ, int32_t x, int32_t y, int32_t z, int32_t ebene, double hoehe,
@@ -250,8 +254,10 @@ void LoadLevelFileFrom(LevelScene& g, const std::string& path, const std::string
     // Every rule works on places inside the design space; a figure far outside it would only
     // overflow the arithmetic that follows.
     if (x < 0 || x >= DesignWidth - FieldOriginX || y < 0 || y >= DesignHeight - FieldOriginY)
-      FatalError(ExitLevelFileBad, "Position outside the field in " + file + ", line " + std::to_string(i + 1) +
-                                       ": X=" + std::to_string(x) + ", Y=" + std::to_string(y));
+      FatalError(ExitLevelFileBad,
+                 "Position outside the field in " + file + ", line " + std::to_string(i + 1) +
+                     ": X=" + std::to_string(x) + ", Y=" + std::to_string(y),
+                 TrWith("X=%s, Y=%s lies outside the field", {std::to_string(x), std::to_string(y)}));
     const int32_t ebene = r.Int("Ebene");
     const int32_t hoehe = r.Int("Hoehe");
     const std::string richtung = r.Text("Richtung");

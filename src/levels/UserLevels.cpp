@@ -40,7 +40,8 @@ std::vector<Registered>& Registry() {
   return files;
 }
 
-// The loader's verdict on one file: empty when it loads, else "<file>:<line>: <message>".
+// The loader's verdict on one file, as the player reads it in the list: empty when it loads, else
+// "<file>:<line>: <message>".
 std::string LoadError(LevelScene& scene, const std::string& path) {
   const std::string file = fs::path(path).filename().string();
   try {
@@ -54,7 +55,8 @@ std::string LoadError(LevelScene& scene, const std::string& path) {
     const int line = scene.LoadingLine;
     scene.LoadingLine = 0;
     scene.world.ClearList();
-    return file + (line > 0 ? ":" + std::to_string(line) : "") + ": " + e.what();
+    const std::string why = e.ForPlayer().empty() ? std::string(e.what()) : e.ForPlayer();
+    return file + (line > 0 ? ":" + std::to_string(line) : "") + ": " + why;
   } catch (const std::exception& e) {
     scene.world.ClearList();
     return file + ": " + e.what();

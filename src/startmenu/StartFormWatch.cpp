@@ -141,6 +141,11 @@ void StartForm::RefreshProgress() {
   solved_.assign(static_cast<size_t>(std::max(ListBox1->Count(), LevelCount)), false);
   for (size_t i = 0; i < solved_.size(); ++i) solved_[i] = p.At(LevelAt(static_cast<int>(i)), d).solved;
   SolvedLabel->text = FillIn(Tr("Solved %1 of %2"), {std::to_string(p.SolvedCount(d)), std::to_string(LevelCount)});
+  if (const UserLevel* broken = UserLevelAt(SelectedLevel); broken && !broken->Playable()) {
+    BestLabel->text.clear();  // a level that does not load has no progress to speak of
+    form.dirty = true;
+    return;
+  }
   const LevelProgress& e = p.At(LevelAt(SelectedLevel), d);
   const PlayerReplay mine = ReadPlayerReplay(g_.DataDir, g_.DataDir, LevelAt(SelectedLevel), d);
   if (mine.state == ReplayState::OutOfDate)

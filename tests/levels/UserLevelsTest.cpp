@@ -54,6 +54,7 @@ TEST_F(UserLevelsTest, ListsEveryLevelFileWithItsErrorOrItsProof) {
   Put("garbled.replay.txt", "10 Q\n");
   Put("dragon.txt", "Typ=BACKGROUND\n" + wall + "Typ=Dragon,X=0,Y=0\n");
   Put("far.txt", wall + "Typ=stein,X=99999,Y=156,Ebene=1\n");
+  Put("count.txt", "Typ=stein,X=1O,Y=156,Ebene=1,Hoehe=1,Richtung=null,FigNr=41,IVTime=0\n");
   Put("huge.txt", std::string(UserLevelFileLimit + 1, '\n'));
   Put("bad name!.txt", wall);
   Put("-dash.txt", wall);
@@ -71,8 +72,10 @@ TEST_F(UserLevelsTest, ListsEveryLevelFileWithItsErrorOrItsProof) {
       {"-dash", false, false, "a level's name may hold only"},
       {"Open_1", true, false, ""},
       {"bad name!", false, false, "a level's name may hold only"},
-      {"dragon", false, false, "dragon.txt:3: "},
-      {"far", false, false, "far.txt:2: Position outside the field"},
+      // What the list shows a player, not the loader's terse message.
+      {"count", false, false, "count.txt:1: X=1O is not a whole number"},
+      {"dragon", false, false, "dragon.txt:3: no figure is called \"Dragon\""},
+      {"far", false, false, "far.txt:2: X=99999, Y=156 lies outside the field"},
       {"folder", false, false, "not a readable file"},
       {"garbled", true, false, ""},
       {"huge", false, false, "huge.txt: larger than 256 KB"},

@@ -92,9 +92,10 @@ TEST_F(QuitQuestionTest, EscInPlayAsksOverTheStillGameAndAnyOtherKeyPlaysOnAsBef
   ASSERT_FALSE(app->Closed());
   EXPECT_TRUE(g.st.Paused);
   const std::unique_ptr<Bitmap> asked = host->ReadPixels();
-  // Two lines in the end-text style: the question above the middle, its keys below.
-  EXPECT_GT(YellowPixels(*asked, 200, 300), 300);
-  EXPECT_GT(YellowPixels(*asked, 310, 360), 100);
+  // Two lines in the end-text style: the question above the middle, its keys on it.
+  EXPECT_GT(YellowPixels(*asked, 220, 280), 300);
+  EXPECT_GT(YellowPixels(*asked, 282, 315), 100);
+  EXPECT_EQ(YellowPixels(*asked, 315, 360), 0) << "the first level's goal line below stays clear";
 
   const int bonus = g.st.TimeBonus;
   const int64_t game_time = g.st.Now();

@@ -19,7 +19,7 @@ std::string& LastLog() {
 void FatalError(int code, const std::string& text) { throw FatalErrorException(code, text); }
 
 void FatalError(int code, const std::string& text, const std::string& for_player) {
-  throw FatalErrorException(code, text, for_player);
+  throw FatalErrorException(code, text, false, for_player);
 }
 
 void RethrowAsFatal(int code, const std::string& prefix) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace kirpo {
 
@@ -8,10 +9,10 @@ namespace kirpo {
 // text and ends the process with the code.
 class FatalErrorException : public std::runtime_error {
  public:
-  FatalErrorException(int code, const std::string& text, bool to_clipboard = false)
-      : std::runtime_error(text), code_(code), to_clipboard_(to_clipboard) {}
-  FatalErrorException(int code, const std::string& text, const std::string& for_player)
-      : std::runtime_error(text), code_(code), to_clipboard_(false), for_player_(for_player) {}
+  // One constructor: with a second one taking the player's text, a text given as a literal would
+  // quietly choose the flag.
+  FatalErrorException(int code, const std::string& text, bool to_clipboard = false, std::string for_player = {})
+      : std::runtime_error(text), code_(code), to_clipboard_(to_clipboard), for_player_(std::move(for_player)) {}
   int Code() const { return code_; }
   bool ToClipboard() const { return to_clipboard_; }
   // The same fault said for a player, in the player's language, where a screen shows it; empty

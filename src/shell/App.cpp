@@ -383,7 +383,8 @@ void App::KeepGamePicture(Canvas& canvas) {
   canvas.BeginKeep();
   if (!game_.SkipDrawing) DrawFrame(game_, canvas);
   canvas.EndKeep();
-  kept_width_ = canvas.Width(), kept_height_ = canvas.Height();
+  kept_width_ = canvas.Width();
+  kept_height_ = canvas.Height();
 }
 
 void App::DrawHint(Canvas& canvas) {
